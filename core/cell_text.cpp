@@ -1,0 +1,20 @@
+// core/cell_text.cpp: the 7-character text of one result cell, shared by the log and the graph.
+#include <cstdio>
+
+#include "core/core.h"
+
+// The forms are tried from the widest value down and the last that matches
+// wins, so 100 stays whole, 99.99 rounds to "100.0" and 0.9999 to "1.000".
+// A value too large for seven characters is cut to seven: the log reader
+// relies on fixed field positions more than on such a value.
+void FormatCellText(char out[8], double value) {
+    if (value == 0.0) {
+        snprintf(out, 8, "%s", "       ");
+        return;
+    }
+    const char* form = "%7.0f";
+    if (value < 100.0) form = "%7.1f";
+    if (value < 10.0) form = "%7.2f";
+    if (value < 1.0) form = "%7.3f";
+    snprintf(out, 8, form, value);
+}

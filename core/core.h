@@ -1,0 +1,180 @@
+// core/core.h: the benchmark run, what the other folders may use.
+//
+// The process-wide records (one instance each, static lifetime), the timer and
+// date text, the machine description, the measurement steps and their checks,
+// start-up with memory sizing, and the run loop.
+//
+// Contents, by the file that defines them:
+//   records.cpp         the records, InitRunSettings, ClearResults, SizeMinimum
+//   timer.cpp           StartTimer, StopTimer, RefreshDateTime
+//   cell_text.cpp       FormatCellText
+//   system_summary.cpp  CollectSystemSummary, MeasureMhz, DeriveSimdChoice
+//   checks.cpp          CheckSP, CheckDP
+//   measure_step.cpp    MeasureStepSP, MeasureStepDP
+//   startup.cpp         SizeMemory, AllocateBlocks, FreeBlocks, ProgramMain
+//   run_loop.cpp        StartRun, RunLoop, RunOneStep
+#pragma once
+
+#include <cstdint>
+
+#include "fft/fft.h"
+#include "platform/platform.h"
+
+// ---- records.cpp -----------------------------------------------------------
+
+inline constexpr int32_t sizeCountMax = 11;  // rows of both result tables
+inline constexpr int32_t tableColumns = 20;  // columns of a row; 12 are used
+inline constexpr int32_t scaleChoiceCount = 37;
+
+struct RunSettings {
+    int32_t sizeCount;               // 11 size indices
+    int32_t passes;                  // 1 to maxPasses
+    int32_t maxPasses;               // 12
+    int32_t maxSeconds;              // time limit of one pass, above 0
+    int32_t minSizeIndex;
+    int32_t maxSizeIndex;            // never below minSizeIndex
+    int32_t maxPoints;               // points the workspace holds
+    int32_t workspaceBytesPerPoint;  // 52
+    char logFileName[256];
+    char imageFileName[256];
+    char startDirectory[260];
+    int32_t scaleIndex;  // 0 "N/A" (automatic), k: scaleChoices[k-1]
+    double graphScale;   // fixed axis maximum in ms per K; 0.0 automatic
+    int32_t sizeK[sizeCountMax];
+    double scaleChoices[scaleChoiceCount];
+};
+
+// Cells hold milliseconds per K of one pass (ratios B/A when comparing);
+// 0.0 means no value.
+struct ResultsTable {
+    double sp[sizeCountMax][tableColumns];
+    double dp[sizeCountMax][tableColumns];
+    char versionText[56];
+    char dateTimeText[32];  // ctime form: 24 characters and a line feed
+    char runStartText[32];
+    char spCheckText[72];
+    char dpCheckText[80];
+};
+
+struct RunState {
+    int32_t phase;  // 0 idle, 1 single precision, 2 double precision
+    int32_t sizeStep;
+    int32_t passIndex;
+    int32_t currentSizeIndex;
+    int32_t spHighlight;  // 0, or alternating 1, 2 while the phase runs
+    int32_t dpHighlight;
+    int32_t runActive;
+    int32_t cancelRequested;
+    int32_t stopRequested;
+    int32_t loadedFromLog;
+    int32_t compareMode;
+    int16_t escState;
+    int64_t timerStart;
+    double lastSeconds;
+    int32_t spPoints;
+    int32_t dpPoints;
+};
+
+extern RunSettings runSettings;
+extern ResultsTable resultsTable;
+extern RunState runState;
+
+// The edition this process runs: 3 (SIMD kernels where present) or 2.
+extern int32_t programEdition;
+// " Version 3.00" or " Version 2.00".
+const char* ProgramVersionLabel();
+
+void InitRunSettings();
+void ClearResults(int32_t columns);
+void ClearDpResults(int32_t columns);
+// Minimum milliseconds per K over the first `passes` columns of size i;
+// 0.0 when the size has no value.
+double SizeMinimum(const double table[sizeCountMax][tableColumns], int32_t sizeIndex);
+
+// ---- timer.cpp ---------------------------------------------------------------
+
+void StartTimer();
+double StopTimer();
+void RefreshDateTime();
+
+// ---- cell_text.cpp -----------------------------------------------------------
+
+// The 7-character text of a cell value (milliseconds, or a ratio) as the log
+// rows and the graph's size table show it; seven blanks for 0.0 (no value).
+void FormatCellText(char out[8], double value);
+
+// ---- system_summary.cpp ------------------------------------------------------
+
+struct SystemSummary {
+    char windowsText[200];
+    char cpuText[200];
+    char memoryText[200];
+    char vendor[13];
+    uint32_t modelCode;
+    uint32_t featuresCode;
+    uint32_t extFeaturesCode;
+    uint32_t mhz;
+    uint64_t totalPhysBytes;  // 64-bit: machines have more than 4 GB
+    uint64_t availPhysBytes;
+    int32_t memoryKB;
+    int32_t memoryMB;
+    int32_t hasSse, hasSse2, has3dNow;
+    int32_t sseOsSupport, sse2OsSupport;
+};
+extern SystemSummary systemSummary;
+
+void CollectSystemSummary();
+uint32_t MeasureMhz();
+void DeriveSimdChoice();
+
+// 1 once the SIMD kernels are built into the program; while 0 the SimdChoice
+// rules leave every flag clear, whatever the processor offers.
+extern int32_t simdKernelsPresent;
+// One clock estimate of MeasureMhz: the cycles between two readings of the
+// counter's low 32 bits (modulo 2^32) over the seconds, in whole MHz.
+uint32_t MhzFromCycles(uint32_t t0, uint32_t t1, double seconds);
+// The Windows line of a version query, cut to stay below 118 characters.
+void FormatWindowsText(const PlatformVersion* version, char* out, size_t size);
+
+// ---- checks.cpp --------------------------------------------------------------
+
+void CheckSP();
+void CheckDP();
+
+// ---- measure_step.cpp --------------------------------------------------------
+
+void MeasureStepSP();
+void MeasureStepDP();
+
+// ---- run_loop.cpp and startup.cpp ------------------------------------------
+
+// What the run loop and the measurement step call in the folders above core;
+// each may stay null (nothing is painted, nothing is logged).
+struct RunHooks {
+    WindowProcedure windowProcedure;  // the main window's, from the shell
+    void (*paintGraphNow)();   // repaint on the main window's surface at once
+    void (*redrawGraph)();     // idle title and repaint, at the end of a run
+    int (*writeLogEntry)();    // append the finished run to the results log
+    void (*afterStep)();       // progress of a run, after each step and check
+};
+extern RunHooks runHooks;
+
+// Memory sizing: the largest size index for a memory size in MB.
+int32_t SizeMemory(int32_t memoryMB);
+
+// The program: start-up (window, machine description, memory sizing, records,
+// blocks), the run loop, and the blocks freed at the end. Returns the exit code.
+int ProgramMain(int32_t showMode);
+// Start-up steps 4 to 14, after the main window exists: describe the machine,
+// size the workspace, initialise the records, show the window, warn, allocate.
+// Returns 1 when the loop may run, 0 when an allocation failed.
+int StartUp(int32_t showMode);
+// Frees whichever blocks StartUp obtained.
+void ShutDown();
+
+// The Run command's effect on the records.
+void StartRun();
+// The run loop: serves messages and performs steps until stopRequested.
+void RunLoop();
+// Step 3 of the loop: one measurement step, its check and the transitions.
+void RunOneStep();

@@ -1,0 +1,91 @@
+// core/measure_step.cpp: one timed pass of one size in one precision.
+#include <cstdio>
+
+#include "core/core.h"
+
+namespace {
+
+// The run loop keeps sizeStep within the range and passIndex below passes;
+// these bounds are what makes every step stay inside the workspace and the
+// table row whatever the records say.
+bool StepFits(int32_t sizeIndex, int32_t n) {
+    return sizeIndex >= 0 && sizeIndex < runSettings.sizeCount && n <= runSettings.maxPoints &&
+           runState.passIndex >= 0 && runState.passIndex < runSettings.maxPasses;
+}
+
+void Repaint() {
+    if (runHooks.paintGraphNow) runHooks.paintGraphNow();
+}
+
+// Steps 14 to 16, shared by both precisions: repaint, Esc, the time limit.
+void FinishStep() {
+    Repaint();
+    if (PlatformEscKeyState() != runState.escState) {
+        runState.cancelRequested = 1;
+        return;
+    }
+    if (!runState.cancelRequested && runSettings.maxSeconds < 2.0 * runState.lastSeconds &&
+        runState.currentSizeIndex != runSettings.maxSizeIndex && runState.passIndex == runSettings.passes - 1) {
+        char text[96];
+        snprintf(text, sizeof text, "Next tests likely to take >%d seconds\nContinue or Cancel next tests?",
+                 runSettings.maxSeconds);
+        if (PlatformMessageBox(text, "Test Time Too Long?", mbOkCancel | mbIconQuestion, 1) == idCancel)
+            runState.sizeStep = runSettings.maxSizeIndex + 1;
+    }
+}
+
+}  // namespace
+
+void MeasureStepSP() {
+    runState.escState = PlatformEscKeyState();
+    runState.runActive = 1;
+    if (runState.sizeStep == 0 && runState.passIndex == 0) ClearResults(runSettings.maxPasses);
+    runState.currentSizeIndex = runSettings.minSizeIndex + runState.sizeStep;
+    int32_t m = runState.currentSizeIndex + 10;
+    int32_t n = 1 << m;
+    if (!StepFits(runState.currentSizeIndex, n)) {
+        runState.cancelRequested = 1;  // cannot happen from the loop; never touch memory beyond the workspace
+        return;
+    }
+    runState.spPoints = n;
+    MakeBitReverseTable(m);
+    MakeTwiddlesSP(n, -1);
+    runState.spHighlight = runState.spHighlight == 1 ? 2 : 1;
+    float f = static_cast<float>(n) * 0.0625f;
+    MakeSignalSP(n, f, f);
+    StartTimer();
+    if (m < 14)
+        FftPlainSP(m, n);
+    else
+        FftBurstSP(m, n);
+    StopTimer();
+    resultsTable.sp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
+    FinishStep();
+}
+
+void MeasureStepDP() {
+    runState.escState = PlatformEscKeyState();
+    runState.runActive = 1;
+    if (runState.sizeStep == 0 && runState.passIndex == 0) ClearDpResults(runSettings.passes);
+    runState.currentSizeIndex = runSettings.minSizeIndex + runState.sizeStep;
+    int32_t m = runState.currentSizeIndex + 10;
+    int32_t n = 1 << m;
+    if (!StepFits(runState.currentSizeIndex, n)) {
+        runState.cancelRequested = 1;
+        return;
+    }
+    runState.dpPoints = n;
+    MakeBitReverseTable(m);
+    MakeTwiddlesDP(n, -1);
+    runState.dpHighlight = runState.dpHighlight == 1 ? 2 : 1;
+    double f = static_cast<double>(n) * 0.0625;
+    MakeSignalDP(n, f, f);
+    StartTimer();
+    if (m < 14)
+        FftPlainDP(m, n);
+    else
+        FftBurstDP(m, n);
+    StopTimer();
+    resultsTable.dp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
+    FinishStep();
+}

@@ -1,0 +1,104 @@
+// core/run_loop.cpp: starting a run and the loop that interleaves messages with steps.
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+
+RunHooks runHooks;
+
+namespace {
+
+// The largest size index the workspace holds (maxPoints = 2^(index + 10)).
+int32_t SizedMaximumIndex() {
+    int32_t index = 0;
+    while (index < runSettings.sizeCount - 1 && (1 << (index + 11)) <= runSettings.maxPoints) index++;
+    return index;
+}
+
+// A range loaded from a bigger machine's log, or set beyond what memory
+// sizing allowed, is lowered to what the workspace holds; passes outside
+// 1..maxPasses are brought back inside.
+void FitSettingsToWorkspace() {
+    int32_t limit = SizedMaximumIndex();
+    if (runSettings.maxSizeIndex > limit) runSettings.maxSizeIndex = limit;
+    if (runSettings.minSizeIndex > runSettings.maxSizeIndex) runSettings.minSizeIndex = runSettings.maxSizeIndex;
+    if (runSettings.minSizeIndex < 0) runSettings.minSizeIndex = 0;
+    if (runSettings.passes < 1) runSettings.passes = 1;
+    if (runSettings.passes > runSettings.maxPasses) runSettings.passes = runSettings.maxPasses;
+}
+
+void EndRun() {
+    runState.phase = 0;
+    if (!runState.cancelRequested && runHooks.writeLogEntry) runHooks.writeLogEntry();
+    runState.cancelRequested = 0;
+    runState.runActive = 0;
+    runState.spHighlight = 0;
+    runState.dpHighlight = 0;
+    if (runHooks.redrawGraph) runHooks.redrawGraph();
+}
+
+}  // namespace
+
+void StartRun() {
+    runState.compareMode = 0;
+    RefreshDateTime();
+    memcpy(resultsTable.runStartText, resultsTable.dateTimeText, sizeof resultsTable.runStartText);
+    CollectSystemSummary();
+    systemSummary.memoryKB = static_cast<int32_t>(systemSummary.totalPhysBytes / 1024);
+    runState.loadedFromLog = 0;
+    PlatformSetWindowTitle(" Zyntrel Benchmark  **** RUNNING ****");
+    FitSettingsToWorkspace();
+    runState.sizeStep = 0;
+    runState.phase = 1;
+    runState.passIndex = 0;
+    runState.spHighlight = 1;
+    runState.dpHighlight = 0;
+}
+
+void RunOneStep() {
+    runSettings.graphScale = 0.0;
+    if (runState.phase == 1) {
+        snprintf(resultsTable.versionText, sizeof resultsTable.versionText, "%s", ProgramVersionLabel());
+        MeasureStepSP();
+        CheckSP();
+    } else {
+        MeasureStepDP();
+        CheckDP();
+    }
+    runState.passIndex = runState.passIndex + 1;
+    if (runState.cancelRequested) runState.sizeStep = runSettings.maxSizeIndex + 1;
+    // A passes count lowered below passIndex during a run ends the size at
+    // once, so that passIndex never reaches maxPasses.
+    if (runState.cancelRequested || runState.passIndex >= runSettings.passes) {
+        runState.passIndex = 0;
+        runState.sizeStep = runState.sizeStep + 1;
+    }
+    if (runState.sizeStep > runSettings.maxSizeIndex - runSettings.minSizeIndex) {
+        if (runState.phase == 1 && !runState.cancelRequested) {
+            runState.phase = 2;
+            runState.spHighlight = 0;
+            runState.dpHighlight = 0;
+            runState.sizeStep = 0;
+        } else {
+            EndRun();
+        }
+    }
+    if (runHooks.afterStep) runHooks.afterStep();
+}
+
+void RunLoop() {
+    for (;;) {
+        MessageWaiting waiting = PlatformPeekMessage();
+        if (waiting == messageQuit) {
+            runState.stopRequested = 1;
+            break;
+        }
+        if (waiting == messageOther)
+            PlatformDispatchMessage();
+        else if (runState.phase <= 0)
+            PlatformWaitMessage();
+        else
+            RunOneStep();
+        if (runState.stopRequested) break;
+    }
+}

@@ -1,0 +1,98 @@
+// core/startup.cpp: the program's start-up, memory sizing and end.
+#include <cstdio>
+
+#include "core/core.h"
+
+namespace {
+
+// The blocks obtained at start-up, and how (edition 2 takes whole pages).
+struct Blocks {
+    void* workspace;
+    size_t workspaceBytes;
+    int32_t workspaceIsPages;
+    void* constants;
+};
+Blocks blocks;
+
+void CannotAllocate() {
+    runState.stopRequested = 1;
+    PlatformMessageBox("Cannot Allocate Memory", "ERROR", mbOk | mbIconWarning, 0);
+}
+
+void AllocateWorkspace() {
+    blocks.workspaceBytes = static_cast<size_t>(runSettings.workspaceBytesPerPoint) * runSettings.maxPoints;
+    blocks.workspaceIsPages = programEdition == 2;
+    blocks.workspace = blocks.workspaceIsPages ? PlatformAllocatePages(blocks.workspaceBytes)
+                                               : PlatformAllocateAligned(blocks.workspaceBytes, 16);
+    if (!blocks.workspace) {
+        CannotAllocate();
+        return;
+    }
+    CarveWorkspace(blocks.workspace, runSettings.maxPoints);
+}
+
+void AllocateSimdConstants() {
+    blocks.constants = PlatformAllocateAligned(simdConstantsBytes, 16);
+    if (!blocks.constants) {
+        CannotAllocate();
+        return;
+    }
+    simdConstants = static_cast<unsigned char*>(blocks.constants);
+}
+
+}  // namespace
+
+int32_t SizeMemory(int32_t memoryMB) {
+    // A cascade: each lower row whose condition holds wins over the ones above.
+    int32_t index = 10;
+    if (memoryMB < 63) index = 9;
+    if (memoryMB < 31) index = 8;
+    if (memoryMB < 20) index = 7;
+    if (memoryMB < 11) index = 6;
+    return index;
+}
+
+int StartUp(int32_t showMode) {
+    CollectSystemSummary();
+    systemSummary.memoryKB = static_cast<int32_t>(systemSummary.totalPhysBytes / 1024);
+    uint64_t megabytes = systemSummary.totalPhysBytes / 1048576;
+    systemSummary.memoryMB = megabytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(megabytes);
+    if (!PlatformGetCurrentDirectory(runSettings.startDirectory, sizeof runSettings.startDirectory))
+        runSettings.startDirectory[0] = '\0';
+    if (programEdition != 2) DeriveSimdChoice();
+    runSettings.maxSizeIndex = SizeMemory(systemSummary.memoryMB);
+    runSettings.maxPoints = 1 << (runSettings.maxSizeIndex + 10);
+    InitRunSettings();
+    runState.escState = PlatformEscKeyState();
+    PlatformShowMainWindow(showMode);
+    if (runHooks.paintGraphNow) runHooks.paintGraphNow();
+    if (runSettings.maxSizeIndex < 10) {
+        char text[64];
+        snprintf(text, sizeof text, "RAM %dMB, maximum size FFT reduced to %dK", systemSummary.memoryMB,
+                 runSettings.sizeK[runSettings.maxSizeIndex]);
+        PlatformMessageBox(text, "Not enough RAM", mbOk | mbIconWarning, 0);
+    }
+    AllocateWorkspace();
+    if (programEdition != 2) AllocateSimdConstants();  // tried even when the workspace failed
+    return !runState.stopRequested;
+}
+
+void ShutDown() {
+    if (blocks.workspace) {
+        if (blocks.workspaceIsPages)
+            PlatformFreePages(blocks.workspace, blocks.workspaceBytes);
+        else
+            PlatformFreeAligned(blocks.workspace);
+    }
+    PlatformFreeAligned(blocks.constants);
+    blocks = Blocks{};
+    fftWorkspace = FftWorkspace{};
+    simdConstants = nullptr;
+}
+
+int ProgramMain(int32_t showMode) {
+    if (!PlatformCreateMainWindow(" Zyntrel Benchmark ", 0, 0, 640, 480, runHooks.windowProcedure)) return 0;
+    if (StartUp(showMode)) RunLoop();
+    ShutDown();
+    return 0;
+}

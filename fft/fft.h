@@ -1,0 +1,128 @@
+// fft/fft.h: the FFT engine, what the other folders may use.
+//
+// A radix-2 decimation-in-time FFT over n = 2^m complex points (10 <= m <= 20),
+// forward and scaled by 1/n, in single and double precision. Every operation
+// runs in a fixed order so that the results are reproducible to the last bit.
+//
+// Contents, by the file that defines them:
+//   workspace.cpp   FftWorkspace and its carving, SimdChoice, TwiddleSets, PI_D/PI_F
+//   tables.cpp      MakeBitReverseTable, MakeTwiddlesSP/DP, MakeSignalSP/DP
+//   drivers_sp.cpp  FftPlainSP, FftBurstSP
+//   drivers_dp.cpp  FftPlainDP, FftBurstDP (both on the loops of driver_loops.h)
+//   kernel_choice.cpp  ChooseKernelSP, ChooseKernelDP
+//   scalar/         Butterfly1SP .. Butterfly4DP, the plain floating-point kernels
+#pragma once
+
+#include <cstdint>
+
+// ---- Numbers -------------------------------------------------------------
+
+// Interleaved complex values, real part first: 8 bytes (SP) or 16 bytes (DP).
+struct ComplexSP {
+    float re, im;
+};
+struct ComplexDP {
+    double re, im;
+};
+
+// PI_D is the double nearest to pi; PI_F is PI_D rounded to single precision
+// (it exceeds pi by about 8.74e-8, which the single precision checks show).
+inline constexpr double PI_D = 3.141592653589793;
+extern float PI_F;
+
+// Bit-reversal table and short twiddle table never cover more than 2^13 points.
+inline constexpr int32_t blockExponentCap = 13;
+
+// ---- Shared records ------------------------------------------------------
+
+// The workspace: one block of 52 bytes per point of the largest size, carved
+// into five regions at fixed offsets shared by both precisions (P = points):
+//   work 0..16P, data 16P..32P, twiddles 32P..40P, shortTwiddles 40P..48P,
+//   bitReverse 48P..52P.
+inline constexpr int32_t workspaceBytesPerPoint = 52;
+
+struct FftWorkspace {
+    unsigned char* base;     // start of the block, 16-byte aligned; null until carved
+    int32_t points;          // P: points of the largest size the block holds
+    unsigned char* work;     // blocked drivers' result; the checks read it
+    unsigned char* data;     // test signal; plain drivers' result in place
+    unsigned char* twiddles;
+    unsigned char* shortTwiddles;
+    int32_t* bitReverse;
+};
+extern FftWorkspace fftWorkspace;
+
+// Region views in each precision.
+inline ComplexSP* WorkSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.work); }
+inline ComplexDP* WorkDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.work); }
+inline ComplexSP* DataSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.data); }
+inline ComplexDP* DataDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.data); }
+inline ComplexSP* TwiddlesSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.twiddles); }
+inline ComplexDP* TwiddlesDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.twiddles); }
+inline ComplexSP* ShortTwiddlesSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.shortTwiddles); }
+inline ComplexDP* ShortTwiddlesDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.shortTwiddles); }
+
+// Sets every region pointer of fftWorkspace from a block of
+// workspaceBytesPerPoint * maxPoints bytes at base.
+void CarveWorkspace(void* base, int32_t maxPoints);
+
+// The separate 1,024-byte, 16-byte-aligned block of the SIMD kernels; null
+// where the edition has none.
+extern unsigned char* simdConstants;
+inline constexpr int32_t simdConstantsBytes = 1024;
+
+// Kernel selection flags (0 or 1), set once at start-up from the machine
+// description; all clear means only the plain floating-point kernels run.
+struct SimdChoice {
+    int32_t useSse;
+    int32_t useSse2;
+    int32_t use3dNow;
+};
+extern SimdChoice simdChoice;
+
+// The factors a driver hands to a kernel, written before every kernel call.
+struct TwiddleSetSP {
+    ComplexSP w1, w2, w3, w4;
+};
+struct TwiddleSetDP {
+    ComplexDP w1, w2, w3, w4;
+};
+extern TwiddleSetSP twiddleSetSP;
+extern TwiddleSetDP twiddleSetDP;
+
+// ---- tables.cpp: tables and test signal ----------------------------------
+
+void MakeBitReverseTable(int32_t m);
+void MakeTwiddlesSP(int32_t n, int32_t direction);
+void MakeTwiddlesDP(int32_t n, int32_t direction);
+void MakeSignalSP(int32_t n, float freqCos, float freqSin);
+void MakeSignalDP(int32_t n, double freqCos, double freqSin);
+
+// ---- drivers: the timed transforms ---------------------------------------
+
+// Plain drivers transform data in place (m <= 13); blocked drivers write the
+// result to work and leave data unchanged (any m, used from m = 14).
+void FftPlainSP(int32_t m, int32_t n);
+void FftBurstSP(int32_t m, int32_t n);
+void FftPlainDP(int32_t m, int32_t n);
+void FftBurstDP(int32_t m, int32_t n);
+
+// ---- kernels --------------------------------------------------------------
+
+// A kernel applies 1, 2 or 4 butterflies with the factors of its TwiddleSet to
+// every group k = 0, span, 2*span, ... below count: x = base[start+k+q],
+// y = base[start+k+q+span/2]; t = w*y, y' = x - t, x' = x + t.
+using KernelSP = void (*)(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+using KernelDP = void (*)(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+
+void Butterfly1SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void Butterfly2SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void Butterfly4SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void Butterfly1DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+void Butterfly2DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+void Butterfly4DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+
+// kernel_choice.cpp: the kernel every driver calls for a stage of half-span L
+// (1, 2, or 4 and more); the one place where kernel variants are selected.
+KernelSP ChooseKernelSP(int32_t halfSpan);
+KernelDP ChooseKernelDP(int32_t halfSpan);

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one build folder: scripts/build.sh [normal|sanitize].
+# normal   -> build/        programs, tests and benchmarks (benchmarks are built, not run)
+# sanitize -> build-asan/   programs and tests with AddressSanitizer + UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind=${1:-normal}
+jobs=$(nproc)
+case "$kind" in
+  normal)   dir=build;      flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+  sanitize) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Release -DZYNTREL_SANITIZE=ON -DZYNTREL_BENCH=OFF) ;;
+  *) echo "usage: scripts/build.sh [normal|sanitize]" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"

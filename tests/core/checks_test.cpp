@@ -1,0 +1,99 @@
+// tests/core/checks_test.cpp: the check lines, the minimum of a size, the timer and date text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <regex>
+
+#include "core/core.h"
+
+namespace {
+
+class Checks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static void* block = std::aligned_alloc(16, size_t(workspaceBytesPerPoint) << 14);
+        CarveWorkspace(block, 1 << 14);
+        runSettings.sizeCount = 11;
+    }
+};
+
+TEST_F(Checks, LineOfA1KTransformShowsPeakInBin64) {
+    MakeBitReverseTable(10);
+    MakeTwiddlesSP(1024, -1);
+    MakeSignalSP(1024, 64.0f, 64.0f);
+    FftBurstSP(10, 1024);
+    runState.spPoints = 1024;
+    CheckSP();
+    // peak within 1e-5 of 1, printed in 14 places; the other two small
+    std::regex form(R"( Checks SP   (1\.0000\d\de\+00|9\.9999\d\de-01)  \d\.\d{6}e-\d\d  \d\.\d{6}e-\d\d)");
+    EXPECT_TRUE(std::regex_match(resultsTable.spCheckText, form)) << resultsTable.spCheckText;
+
+    MakeTwiddlesDP(1024, -1);
+    MakeSignalDP(1024, 64.0, 64.0);
+    FftBurstDP(10, 1024);
+    runState.dpPoints = 1024;
+    CheckDP();
+    std::regex formDP(R"( Checks DP   1\.000000e\+00  \d\.\d{6}e-\d\d  \d\.\d{6}e-\d\d)");
+    EXPECT_TRUE(std::regex_match(resultsTable.dpCheckText, formDP)) << resultsTable.dpCheckText;
+}
+
+TEST_F(Checks, ExactToneGivesZerosAndNaNNeverWins) {
+    ComplexDP* x = WorkDP();
+    for (int i = 0; i < 1024; i++) x[i] = {0.0, 0.0};
+    x[0] = {5.0, 0.0};  // bin 0 is never looked at
+    x[64] = {0.6, 0.8};
+    runState.dpPoints = 1024;
+    CheckDP();
+    EXPECT_STREQ(resultsTable.dpCheckText, " Checks DP   1.000000e+00  0.000000e+00  0.000000e+00");
+
+    x[3] = {std::numeric_limits<double>::quiet_NaN(), 0.0};
+    x[4] = {0.5, 0.0};
+    CheckDP();
+    // max is 0.25 from bin 4; the mean takes the NaN (the C library prints it)
+    EXPECT_STREQ(resultsTable.dpCheckText, " Checks DP   1.000000e+00  2.500000e-01         nan");
+}
+
+TEST_F(Checks, MeanIsOverAllBinsButZeroAndPeak) {
+    ComplexSP* x = WorkSP();
+    for (int i = 0; i < 1024; i++) x[i] = {1.0f, 0.0f};
+    runState.spPoints = 1024;
+    CheckSP();
+    // 1022 bins of power 1: mean exactly 1
+    EXPECT_STREQ(resultsTable.spCheckText, " Checks SP   1.000000e+00  1.000000e+00  1.000000e+00");
+}
+
+TEST(SizeMinimum, LooksAtTheFirstPassesColumnsOnly) {
+    static double table[sizeCountMax][tableColumns];
+    table[2][0] = 0.0;
+    table[2][1] = 2.5;
+    table[2][2] = 1.5;
+    table[2][3] = 0.9;  // beyond passes
+    runSettings.passes = 3;
+    EXPECT_EQ(SizeMinimum(table, 2), 1.5);
+    runSettings.passes = 1;
+    EXPECT_EQ(SizeMinimum(table, 2), 0.0) << "only column 0, which has no value";
+    runSettings.passes = 12;
+    EXPECT_EQ(SizeMinimum(table, 2), 0.9);
+}
+
+TEST(Timer, MeasuresFromOneStart) {
+    StartTimer();
+    double first = StopTimer();
+    volatile double sink = 0;
+    for (int i = 0; i < 100000; i++) sink = sink + i;
+    double second = StopTimer();
+    EXPECT_GE(first, 0.0);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(runState.lastSeconds, second);
+}
+
+TEST(DateText, IsCtimeFormWithLineFeed) {
+    RefreshDateTime();
+    std::regex form(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 123]\d \d\d:\d\d:\d\d \d{4}\n)");
+    EXPECT_TRUE(std::regex_match(resultsTable.dateTimeText, form)) << resultsTable.dateTimeText;
+    EXPECT_EQ(strlen(resultsTable.dateTimeText), 25u);
+}
+
+}  // namespace
