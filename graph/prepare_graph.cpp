@@ -34,8 +34,8 @@ static double LargestPlotted() {
 }
 
 // The first of 0.001, 0.002 ... 0.01, 0.01, 0.02 ... 10,000,000 that is not
-// below r, compared exactly. Above the last candidate the axis stays at it
-// and the painter cuts the bars at the plot's edge.
+// below r, compared exactly. Above the last candidate, which no timing or
+// ratio reaches, the axis stays at it and the longest bars run past the frame.
 static double AxisMaximum(double r) {
     double c = 0.0;
     double b = 0.001;

@@ -79,10 +79,17 @@ int Run() {
     return batch.logResult == 1 ? exitDone : exitNotLogged;
 }
 
+// Qt's note that it made up a runtime directory says nothing to a batch user.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith("QStandardPaths: ")) return;
+    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");  // never a display: the canvas paints into an image
+    qInstallMessageHandler(FilterQtMessages);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("zyntrel-batch");
     QCoreApplication::setApplicationVersion("3.00");

@@ -1,1 +1,202 @@
-// placeholder: written by its owner
+// platform/qt/canvas.cpp: GraphCanvas as a QPainter on a QImage, with or without a display.
+//
+// Implemented features:
+//   - the state of a device context: selected pen, brush and font (stock ones
+//     when nothing else is selected), current position, text and background colour
+//   - lines that paint their start point and not their end point (flat caps)
+//   - opaque text without antialiasing, clipped to a rectangle; the faces
+//     resolve through fontconfig ("Courier New" to Liberation Mono)
+//   - off-screen surfaces, pixel colours and PNG files
+// A surface of 0 x 0 (asked for, or an image that could not be allocated)
+// has no active painter; every drawing operation on it does nothing.
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_canvas.h"
+
+enum CanvasObjectKind { kindPen, kindBrush, kindFont };
+
+struct CanvasObject {
+    CanvasObjectKind kind;
+    bool stock;
+    QColor colour;  // pens and brushes
+    QFont font;
+    int32_t ascent, lineHeight, averageWidth;  // fonts
+};
+
+struct GraphCanvas {
+    QImage image;
+    QPainter painter;
+    int32_t dpiY;
+    CanvasObject stockPen, stockBrush, stockFont;
+    CanvasObject* pen;
+    CanvasObject* brush;
+    CanvasObject* font;
+    QPoint position;
+    QColor textColour, backColour;
+    // Only text is clipped. The clip stays set until a line or rectangle
+    // would cross it, as setting and clearing it around every text would
+    // double the time of a paint.
+    bool clipped;
+    QRect clip;
+};
+
+static const QColor black(0, 0, 0);
+static const QColor white(255, 255, 255);
+
+// Lines and rectangles are not clipped: lift the text clip when they would cross it.
+static void UnclipFor(GraphCanvas* canvas, QPoint a, QPoint b) {
+    if (!canvas->clipped || (canvas->clip.contains(a) && canvas->clip.contains(b))) return;
+    canvas->painter.setClipping(false);
+    canvas->clipped = false;
+}
+
+static void MeasureFont(GraphCanvas* canvas, CanvasObject* object) {
+    QFontMetrics metrics = canvas->image.isNull() ? QFontMetrics(object->font)
+                                                  : QFontMetrics(object->font, &canvas->image);
+    object->ascent = metrics.ascent();
+    object->lineHeight = metrics.height();
+    object->averageWidth = metrics.averageCharWidth();
+}
+
+void QtCanvasRestoreDefaults(GraphCanvas* canvas) {
+    canvas->pen = &canvas->stockPen;
+    canvas->brush = &canvas->stockBrush;
+    canvas->font = &canvas->stockFont;
+    canvas->position = QPoint(0, 0);
+    canvas->textColour = black;
+    canvas->backColour = white;
+}
+
+GraphCanvas* PlatformCreateCanvas(int32_t width, int32_t height) {
+    QtEnsureGuiApplication();
+    GraphCanvas* canvas = new GraphCanvas;
+    if (width > 0 && height > 0) canvas->image = QImage(width, height, QImage::Format_RGB32);
+    if (!canvas->image.isNull()) {
+        canvas->image.fill(white);
+        canvas->painter.begin(&canvas->image);
+        canvas->painter.setBackgroundMode(Qt::OpaqueMode);
+    }
+    canvas->clipped = false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    canvas->dpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    canvas->stockPen = {kindPen, true, black, QFont(), 0, 0, 0};
+    canvas->stockBrush = {kindBrush, true, white, QFont(), 0, 0, 0};
+    canvas->stockFont = {kindFont, true, black, QFont(), 0, 0, 0};
+    canvas->stockFont.font.setStyleStrategy(QFont::NoAntialias);
+    MeasureFont(canvas, &canvas->stockFont);
+    QtCanvasRestoreDefaults(canvas);
+    return canvas;
+}
+
+void PlatformDestroyCanvas(GraphCanvas* canvas) {
+    if (!canvas) return;
+    if (canvas->painter.isActive()) canvas->painter.end();
+    delete canvas;
+}
+
+void PlatformCanvasSize(GraphCanvas* canvas, int32_t* width, int32_t* height) {
+    *width = canvas->image.width();
+    *height = canvas->image.height();
+}
+
+int32_t PlatformCanvasDpiY(GraphCanvas* canvas) { return canvas->dpiY; }
+
+CanvasObject* PlatformCanvasMakePen(GraphCanvas*, uint32_t colour) {
+    return new CanvasObject{kindPen, false, QColor::fromRgb(colour), QFont(), 0, 0, 0};
+}
+
+CanvasObject* PlatformCanvasMakeBrush(GraphCanvas*, uint32_t colour) {
+    return new CanvasObject{kindBrush, false, QColor::fromRgb(colour), QFont(), 0, 0, 0};
+}
+
+CanvasObject* PlatformCanvasMakeFont(GraphCanvas* canvas, const char* face, int32_t pixelHeight) {
+    CanvasObject* object = new CanvasObject{kindFont, false, black, QFont(QString::fromLatin1(face)), 0, 0, 0};
+    if (pixelHeight > 0) object->font.setPixelSize(pixelHeight);
+    // Aliased glyphs keep to the colours the image export maps.
+    object->font.setStyleStrategy(QFont::NoAntialias);
+    MeasureFont(canvas, object);
+    return object;
+}
+
+CanvasObject* PlatformCanvasSelect(GraphCanvas* canvas, CanvasObject* object) {
+    CanvasObject** slot = object->kind == kindPen ? &canvas->pen : object->kind == kindBrush ? &canvas->brush : &canvas->font;
+    CanvasObject* previous = *slot;
+    *slot = object;
+    return previous;
+}
+
+void PlatformCanvasRelease(GraphCanvas* canvas, CanvasObject* object) {
+    if (!object || object->stock) return;
+    // An object still in use gives way to the stock one rather than dangle.
+    if (canvas->pen == object) canvas->pen = &canvas->stockPen;
+    if (canvas->brush == object) canvas->brush = &canvas->stockBrush;
+    if (canvas->font == object) canvas->font = &canvas->stockFont;
+    delete object;
+}
+
+void PlatformCanvasTextMetrics(GraphCanvas* canvas, int32_t* lineHeight, int32_t* averageWidth) {
+    *lineHeight = canvas->font->lineHeight;
+    *averageWidth = canvas->font->averageWidth;
+}
+
+void PlatformCanvasRectangle(GraphCanvas* canvas, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!canvas->painter.isActive() || right < left || bottom < top) return;
+    QPainter& p = canvas->painter;
+    UnclipFor(canvas, QPoint(left, top), QPoint(right, bottom));
+    p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), canvas->brush->colour);
+    QColor edge = canvas->pen->colour;
+    if (edge == canvas->brush->colour) return;
+    p.fillRect(QRect(QPoint(left, top), QPoint(right, top)), edge);
+    p.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), edge);
+    p.fillRect(QRect(QPoint(left, top), QPoint(left, bottom)), edge);
+    p.fillRect(QRect(QPoint(right, top), QPoint(right, bottom)), edge);
+}
+
+void PlatformCanvasMoveTo(GraphCanvas* canvas, int32_t x, int32_t y) { canvas->position = QPoint(x, y); }
+
+void PlatformCanvasLineTo(GraphCanvas* canvas, int32_t x, int32_t y) {
+    QPoint end(x, y);
+    if (canvas->painter.isActive() && end != canvas->position) {
+        // A flat-capped 1-pixel pen leaves the end point unpainted.
+        UnclipFor(canvas, canvas->position, end);
+        canvas->painter.setPen(QPen(canvas->pen->colour, 1, Qt::SolidLine, Qt::FlatCap));
+        canvas->painter.drawLine(canvas->position, end);
+    }
+    canvas->position = end;
+}
+
+void PlatformCanvasSetTextColour(GraphCanvas* canvas, uint32_t colour) { canvas->textColour = QColor::fromRgb(colour); }
+
+void PlatformCanvasSetBackColour(GraphCanvas* canvas, uint32_t colour) { canvas->backColour = QColor::fromRgb(colour); }
+
+void PlatformCanvasText(GraphCanvas* canvas, int32_t x, int32_t y, const char* text, const PlatformRect* clip) {
+    if (!canvas->painter.isActive()) return;
+    QPainter& p = canvas->painter;
+    p.setFont(canvas->font->font);
+    p.setPen(canvas->textColour);
+    // The opaque background mode fills the character cells, ascent plus descent high.
+    p.setBackground(canvas->backColour);
+    QRect rect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    if (!canvas->clipped || canvas->clip != rect) {
+        p.setClipRect(rect);
+        canvas->clipped = true;
+        canvas->clip = rect;
+    }
+    p.drawText(QPoint(x, y + canvas->font->ascent), QString::fromLatin1(text));
+}
+
+uint32_t PlatformCanvasPixel(GraphCanvas* canvas, int32_t x, int32_t y) {
+    if (!canvas->image.valid(x, y)) return 0xFFFFFF;
+    return canvas->image.pixel(x, y) & 0xFFFFFF;
+}
+
+int PlatformCanvasSavePng(GraphCanvas* canvas, const char* path) {
+    if (canvas->image.isNull()) return 0;
+    return canvas->image.save(QString::fromLocal8Bit(path), "PNG") ? 1 : 0;
+}

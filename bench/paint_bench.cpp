@@ -1,0 +1,51 @@
+// bench/paint_bench.cpp: one full paint of the graph, as follows every measurement step (it should stay under 5 ms).
+#include <benchmark/benchmark.h>
+
+#include "core/core.h"
+#include "graph/graph.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+// 12 passes at every size with a row flashing: all 264 bar lines and every
+// text of the picture are drawn.
+void FillRun() {
+    InitRunSettings();
+    runSettings.passes = 12;
+    for (int32_t i = 0; i < sizeCountMax; i++)
+        for (int32_t j = 0; j < 12; j++) {
+            resultsTable.sp[i][j] = 0.02 * (i + 1) * (1.0 + 0.01 * j);
+            resultsTable.dp[i][j] = 0.03 * (i + 1) * (1.0 + 0.01 * j);
+        }
+    runState.runActive = 1;
+    runState.spHighlight = 1;
+    runState.currentSizeIndex = 5;
+}
+
+void BM_PaintGraph(benchmark::State& state) {
+    FillRun();
+    for (auto _ : state) {
+        GraphCanvas* surface = PlatformBeginWindowPaint();
+        PaintGraph(surface, runSettings.sizeCount, runSettings.sizeCount);
+        PlatformEndWindowPaint(surface);
+    }
+    state.SetLabel("632 x 434, 12 passes");
+}
+BENCHMARK(BM_PaintGraph)->Unit(benchmark::kMillisecond);
+
+// The same paint with the fixed scale cutting every bar, so each row also
+// carries its ">" marks.
+void BM_PaintGraphOverScale(benchmark::State& state) {
+    FillRun();
+    runSettings.graphScale = 0.01;
+    for (auto _ : state) {
+        GraphCanvas* surface = PlatformBeginWindowPaint();
+        PaintGraph(surface, runSettings.sizeCount, runSettings.sizeCount);
+        PlatformEndWindowPaint(surface);
+    }
+}
+BENCHMARK(BM_PaintGraphOverScale)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

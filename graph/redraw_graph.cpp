@@ -1,0 +1,9 @@
+// graph/redraw_graph.cpp: the idle window title and a paint on the window's own surface.
+#include "graph/graph.h"
+
+void RedrawGraph() {
+    PlatformSetWindowTitle(" Zyntrel Benchmark  ");
+    GraphCanvas* surface = PlatformBeginWindowPaint();
+    PaintGraph(surface, runSettings.sizeCount, runSettings.sizeCount);
+    PlatformEndWindowPaint(surface);
+}

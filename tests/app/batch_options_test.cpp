@@ -1,0 +1,83 @@
+// tests/app/batch_options_test.cpp: the command line of zyntrel-batch.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "app/batch/batch.h"
+
+namespace {
+
+bool Parse(QStringList arguments, BatchOptions* options, QString* reason) {
+    bool exitNow = false;
+    arguments.prepend("zyntrel-batch");
+    return ParseBatchOptions(arguments, options, reason, &exitNow);
+}
+
+TEST(BatchOptions, DefaultsAreTheDefaultRun) {
+    BatchOptions options;
+    QString reason;
+    ASSERT_TRUE(Parse({"run"}, &options, &reason)) << qPrintable(reason);
+    EXPECT_EQ(options.passes, 5);
+    EXPECT_EQ(options.minK, 1);
+    EXPECT_EQ(options.maxK, 1024);
+    EXPECT_EQ(options.seconds, 15);
+    EXPECT_EQ(options.logFile, "Zyntrel.txt");
+    EXPECT_EQ(options.longAnswer, LongAnswer::ask);
+    EXPECT_TRUE(options.jsonFile.isEmpty());
+}
+
+TEST(BatchOptions, EveryOptionIsTaken) {
+    BatchOptions options;
+    QString reason;
+    ASSERT_TRUE(Parse({"run", "--passes", "12", "--min", "4", "--max", "64", "--seconds", "3", "--log", "x.txt",
+                       "--skip-long", "--json", "r.json"},
+                      &options, &reason))
+        << qPrintable(reason);
+    EXPECT_EQ(options.passes, 12);
+    EXPECT_EQ(options.minK, 4);
+    EXPECT_EQ(options.maxK, 64);
+    EXPECT_EQ(options.seconds, 3);
+    EXPECT_EQ(options.logFile, "x.txt");
+    EXPECT_EQ(options.longAnswer, LongAnswer::cancel);
+    EXPECT_EQ(options.jsonFile, "r.json");
+    options = BatchOptions{};
+    ASSERT_TRUE(Parse({"run", "--yes", "--passes=1", "--min=1024"}, &options, &reason)) << qPrintable(reason);
+    EXPECT_EQ(options.longAnswer, LongAnswer::ok);
+    EXPECT_EQ(options.minK, 1024);
+}
+
+struct UsageCase {
+    QStringList arguments;
+    const char* reasonPart;
+};
+
+TEST(BatchOptions, UsageErrorsGiveAReason) {
+    const UsageCase cases[] = {
+        {{}, "no command"},
+        {{"walk"}, "unknown command"},
+        {{"run", "extra"}, "unknown command"},
+        {{"run", "--passes", "0"}, "--passes 0"},
+        {{"run", "--passes", "13"}, "--passes 13"},
+        {{"run", "--passes", "five"}, "--passes five"},
+        {{"run", "--min", "3"}, "--min 3"},
+        {{"run", "--max", "2048"}, "--max 2048"},
+        {{"run", "--max", "0"}, "--max 0"},
+        {{"run", "--min", "64", "--max", "16"}, "above"},
+        {{"run", "--seconds", "0"}, "--seconds 0"},
+        {{"run", "--seconds", "-4"}, "--seconds -4"},
+        {{"run", "--seconds", "2.5"}, "--seconds 2.5"},
+        {{"run", "--seconds", "x"}, "--seconds x"},
+        {{"run", "--yes", "--skip-long"}, "exclude"},
+        {{"run", "--colour"}, "colour"},
+        {{"run", "--passes"}, "passes"},
+    };
+    for (const UsageCase& c : cases) {
+        BatchOptions options;
+        QString reason;
+        EXPECT_FALSE(Parse(c.arguments, &options, &reason)) << qPrintable(c.arguments.join(' '));
+        EXPECT_TRUE(reason.contains(c.reasonPart)) << qPrintable(c.arguments.join(' ')) << " -> " << qPrintable(reason);
+        EXPECT_FALSE(reason.contains('\n')) << "the reason is one line";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// tests/app/batch_program_test.cpp: zyntrel-batch as a process: exit status, outputs, log.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in `dir` with stdin from /dev/null.
+Outcome RunBatch(const QString& dir, const std::string& arguments) {
+    std::string command = "cd '" + dir.toStdString() + "' && '" ZYNTREL_BATCH "' " + arguments +
+                          " </dev/null 2>stderr.txt";
+    Outcome outcome{-1, "", ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, count);
+    int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    QFile err(dir + "/stderr.txt");
+    if (err.open(QIODevice::ReadOnly)) outcome.err = err.readAll().toStdString();
+    return outcome;
+}
+
+TEST(BatchProgram, UsageErrorsRunNothing) {
+    QTemporaryDir dir;
+    for (const char* arguments : {"", "run --passes 13", "run --min 3", "run --min 8 --max 4", "run --seconds 0"}) {
+        Outcome outcome = RunBatch(dir.path(), arguments);
+        EXPECT_EQ(outcome.status, 2) << arguments;
+        EXPECT_TRUE(outcome.out.empty()) << arguments;
+        EXPECT_EQ(outcome.err.rfind("zyntrel-batch: ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find("Usage:"), std::string::npos) << "the usage follows the reason";
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Zyntrel.txt")) << arguments;
+    }
+}
+
+TEST(BatchProgram, ShortRunLogsPrintsTheTableAndWritesJson) {
+    QTemporaryDir dir;
+    Outcome outcome = RunBatch(dir.path(), "run --passes 2 --max 2 --log runs.txt --json run.json");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    // eleven rows: sizes 1K and 2K measured in both precisions, the rest blank
+    std::vector<std::string> lines;
+    size_t start = 0, end;
+    while ((end = outcome.out.find('\n', start)) != std::string::npos) {
+        lines.push_back(outcome.out.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 11u) << outcome.out;
+    EXPECT_EQ(lines[0].substr(0, 4), "   1");
+    EXPECT_EQ(lines[0].size(), 18u);
+    EXPECT_NE(lines[1].substr(4, 7), "       ");
+    EXPECT_EQ(lines[2], "   4              ");
+    EXPECT_EQ(lines[10], "1024              ");
+
+    QFile log(dir.path() + "/runs.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QByteArray entry = log.readAll();
+    EXPECT_TRUE(entry.startsWith("\n\n ####"));
+    EXPECT_TRUE(entry.contains("     Zyntrel Test  Version 3.00 "));
+    EXPECT_TRUE(entry.contains("  2 Passes Min 1 K Max 2 K Max Seconds 15\n"));
+    EXPECT_FALSE(entry.contains("Checks SP")) << "no check lines below 1024K";
+
+    QFile json(dir.path() + "/run.json");
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    QJsonObject document = QJsonDocument::fromJson(json.readAll()).object();
+    EXPECT_TRUE(document["completed"].toBool());
+    EXPECT_EQ(document["settings"].toObject()["passes"].toInt(), 2);
+    QJsonArray sp = document["sp"].toArray();
+    ASSERT_EQ(sp.size(), 2);
+    EXPECT_EQ(sp[1].toObject()["sizeK"].toInt(), 2);
+    EXPECT_EQ(sp[1].toObject()["passesMs"].toArray().size(), 2);
+    EXPECT_GT(sp[1].toObject()["passesMs"].toArray()[0].toDouble(), 0.0);
+    EXPECT_TRUE(document["checks"].toObject()["dp"].toString().startsWith("Checks DP"));
+}
+
+TEST(BatchProgram, UnwritableLogGivesStatusOneAndStillTheTable) {
+    QTemporaryDir dir;
+    Outcome outcome = RunBatch(dir.path(), "run --passes 1 --max 1 --log missing/runs.txt");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("missing/runs.txt: Cannot open log file"), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 11);
+}
+
+}  // namespace
