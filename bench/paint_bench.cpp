@@ -8,10 +8,12 @@
 namespace {
 
 // 12 passes at every size with a row flashing: all 264 bar lines and every
-// text of the picture are drawn.
-void FillRun() {
+// text of the picture are drawn on the 632 x 434 window surface. A fixed
+// scale of 0.01 cuts every bar, adding the 22 ">" marks.
+void BM_PaintGraph(benchmark::State& state, double graphScale) {
     InitRunSettings();
     runSettings.passes = 12;
+    runSettings.graphScale = graphScale;
     for (int32_t i = 0; i < sizeCountMax; i++)
         for (int32_t j = 0; j < 12; j++) {
             resultsTable.sp[i][j] = 0.02 * (i + 1) * (1.0 + 0.01 * j);
@@ -20,31 +22,14 @@ void FillRun() {
     runState.runActive = 1;
     runState.spHighlight = 1;
     runState.currentSizeIndex = 5;
-}
-
-void BM_PaintGraph(benchmark::State& state) {
-    FillRun();
-    for (auto _ : state) {
-        GraphCanvas* surface = PlatformBeginWindowPaint();
-        PaintGraph(surface, runSettings.sizeCount, runSettings.sizeCount);
-        PlatformEndWindowPaint(surface);
-    }
-    state.SetLabel("632 x 434, 12 passes");
-}
-BENCHMARK(BM_PaintGraph)->Unit(benchmark::kMillisecond);
-
-// The same paint with the fixed scale cutting every bar, so each row also
-// carries its ">" marks.
-void BM_PaintGraphOverScale(benchmark::State& state) {
-    FillRun();
-    runSettings.graphScale = 0.01;
     for (auto _ : state) {
         GraphCanvas* surface = PlatformBeginWindowPaint();
         PaintGraph(surface, runSettings.sizeCount, runSettings.sizeCount);
         PlatformEndWindowPaint(surface);
     }
 }
-BENCHMARK(BM_PaintGraphOverScale)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintGraph, automatic_scale, 0.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintGraph, every_row_marked, 0.01)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

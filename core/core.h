@@ -5,7 +5,8 @@
 // start-up with memory sizing, and the run loop.
 //
 // Contents, by the file that defines them:
-//   records.cpp         the records, InitRunSettings, ClearResults, SizeMinimum
+//   records.cpp         the records, InitRunSettings, ClearResults, SizeMinimum,
+//                       fileChoice, MinTimes
 //   timer.cpp           StartTimer, StopTimer, RefreshDateTime
 //   cell_text.cpp       FormatCellText
 //   system_summary.cpp  CollectSystemSummary, MeasureMhz, DeriveSimdChoice
@@ -90,6 +91,19 @@ void ClearDpResults(int32_t columns);
 // Minimum milliseconds per K over the first `passes` columns of size i;
 // 0.0 when the size has no value.
 double SizeMinimum(const double table[sizeCountMax][tableColumns], int32_t sizeIndex);
+
+// The file chooser's last choice: the full path, and the file's own name
+// under which the log reader opens and reports it.
+struct FileChoice {
+    char chosenPath[260];
+    char chosenName[256];
+};
+extern FileChoice fileChoice;
+
+// Minimum milliseconds of one FFT per precision (0 single, 1 double) and size
+// index, 0.0 for none; every paint rewrites it (graph's PrepareGraph) and the
+// comparison copies it. Kept here so that results need not reach up to graph.
+extern double MinTimes[2][sizeCountMax];
 
 // ---- timer.cpp ---------------------------------------------------------------
 

@@ -24,6 +24,8 @@ RunSettings runSettings = {
 ResultsTable resultsTable;
 RunState runState;
 SystemSummary systemSummary;
+FileChoice fileChoice;
+double MinTimes[2][sizeCountMax];
 int32_t programEdition = 3;
 
 const char* ProgramVersionLabel() {

@@ -3,7 +3,6 @@
 
 double PlotValues[2][sizeCountMax][plotColumns];
 int32_t OverScale[2][sizeCountMax];
-double MinTimes[2][sizeCountMax];
 double GraphScale;
 
 // Every cell of every row and column is plotted, inside the run's range or

@@ -4,6 +4,7 @@
 void RedrawGraph() {
     PlatformSetWindowTitle(" Zyntrel Benchmark  ");
     GraphCanvas* surface = PlatformBeginWindowPaint();
+    if (!surface) return;  // no window to paint yet
     PaintGraph(surface, runSettings.sizeCount, runSettings.sizeCount);
     PlatformEndWindowPaint(surface);
 }

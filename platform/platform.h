@@ -175,8 +175,8 @@ GraphCanvas* PlatformBeginWindowPaint();
 void PlatformEndWindowPaint(GraphCanvas* canvas);
 
 // An off-screen surface of a size, filled white like the window's class
-// background; null when its image cannot be had. Sizes below 1 give a
-// surface on which every drawing operation does nothing.
+// background. A size below 1, or an image that cannot be allocated, gives a
+// surface of 0 x 0 on which every drawing operation does nothing.
 GraphCanvas* PlatformCreateCanvas(int32_t width, int32_t height);
 void PlatformDestroyCanvas(GraphCanvas* canvas);
 

@@ -1,11 +1,64 @@
 // results/results.h: results files, what the other folders may use.
 //
 // Contents, by the file that defines them:
-//   log_writer.cpp  WriteLogEntry
+//   log_writer.cpp      WriteLogEntry
+//   log_reader.cpp      LoadGraphFromLog
+//   compare.cpp         CompareSet, compareSet, ClearCompareSets, CaptureSetA, CaptureSetB
+//   compare_report.cpp  compareFileName, WriteComparisonFile
 #pragma once
 
 #include <cstdint>
 
+#include "core/core.h"
+
+// ---- log_writer.cpp ----------------------------------------------------------
+
 // Appends the run in the shared records to the results log; returns 1 when
 // the entry was written, 0 when the file could not be opened or filled.
 int WriteLogEntry();
+
+// ---- log_reader.cpp ----------------------------------------------------------
+
+// Loads an entry of the log fileChoice.chosenName (relative to the current
+// directory) into the shared records, painting each one and asking whether to
+// page on; returns 0 when the file cannot be opened, otherwise 1.
+int LoadGraphFromLog();
+
+// ---- compare.cpp -------------------------------------------------------------
+
+// The two result sets of a comparison. Tables as loaded (columns 0 to
+// maxPasses-1); minimum milliseconds of one FFT per size, 0.0 for none.
+struct CompareSet {
+    double spA[sizeCountMax][tableColumns];
+    double dpA[sizeCountMax][tableColumns];
+    double spB[sizeCountMax][tableColumns];
+    double dpB[sizeCountMax][tableColumns];
+    double spMinA[sizeCountMax];
+    double dpMinA[sizeCountMax];
+    double spMinB[sizeCountMax];
+    double dpMinB[sizeCountMax];
+    char labelA[200];    // set A's Windows line, at most 48 characters
+    char labelB[200];    // set B's Windows line, at most 48 characters
+    char cpuLineA[200];  // set A's processor line
+    int32_t versionA;    // version number of set A's entry (3 for " Version 3.00")
+    int32_t versionB;    // version number of the entry loaded last; set B's once compared
+};
+extern CompareSet compareSet;
+
+// Clears columns 0 to maxPasses-1 of the four set tables; keeps minimum
+// times, labels and versions.
+void ClearCompareSets();
+// Takes set A from the entry just loaded and painted.
+void CaptureSetA();
+// Takes set B from the entry just loaded and painted, replaces the tables by
+// the ratios B/A, enters comparison mode and paints.
+void CaptureSetB();
+
+// ---- compare_report.cpp ------------------------------------------------------
+
+// The comparison report's file, in startDirectory.
+inline constexpr char compareFileName[] = "Compare2.txt";
+
+// Appends one comparison report to compareFileName; returns 1 when written,
+// 0 after the warning when the file could not be opened or filled.
+int WriteComparisonFile();

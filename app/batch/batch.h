@@ -30,6 +30,8 @@ struct BatchOptions {
     QString logFile = "Zyntrel.txt";
     LongAnswer longAnswer = LongAnswer::ask;
     QString jsonFile;  // empty: no JSON document
+    QString bmpFile;   // empty: no image
+    QString pngFile;
 };
 
 // ---- options.cpp ----------------------------------------------------------

@@ -50,6 +50,20 @@ void PaintWindow() {
     PlatformEndWindowPaint(canvas);
 }
 
+// The final graph as the window would show it at its initial size.
+bool SaveImages() {
+    bool saved = true;
+    if (!batch.options.bmpFile.isEmpty()) {
+        snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", qPrintable(batch.options.bmpFile));
+        saved = SaveGraphBmp() == 1;
+    }
+    if (!batch.options.pngFile.isEmpty() && !SaveGraphPng(qPrintable(batch.options.pngFile))) {
+        fprintf(stderr, "%s: Cannot write PNG file\n", qPrintable(batch.options.pngFile));
+        saved = false;
+    }
+    return saved;
+}
+
 int Run() {
     QString governor = FrequencyGovernor();
     if (!governor.isEmpty() && governor != "performance")
@@ -75,7 +89,9 @@ int Run() {
         fprintf(stderr, "%s: Cannot write JSON file\n", qPrintable(batch.options.jsonFile));
         if (completed) return exitNotLogged;
     }
+    bool imagesSaved = SaveImages();
     if (!completed) return exitCancelled;
+    if (!imagesSaved) return exitNotLogged;
     return batch.logResult == 1 ? exitDone : exitNotLogged;
 }
 

@@ -25,6 +25,8 @@ QCommandLineParser& Parser() {
         {"yes", "Answer OK when the next sizes are likely to exceed the time limit."},
         {"skip-long", "Answer Cancel then: skip the remaining sizes of that precision."},
         {"json", "Also write the run as a JSON document.", "FILE"},
+        {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
+        {"png", "Save the same picture as a PNG image.", "FILE"},
     });
     parser.addHelpOption();
     parser.addVersionOption();
@@ -114,5 +116,13 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     if (parser.isSet("yes")) options->longAnswer = LongAnswer::ok;
     if (parser.isSet("skip-long")) options->longAnswer = LongAnswer::cancel;
     if (parser.isSet("json")) options->jsonFile = parser.value("json");
+    if (parser.isSet("bmp")) {
+        options->bmpFile = parser.value("bmp");
+        if (options->bmpFile.isEmpty() || options->bmpFile.toLocal8Bit().size() > 255) {
+            *reason = "--bmp: the file name must have 1 to 255 characters";
+            return false;
+        }
+    }
+    if (parser.isSet("png")) options->pngFile = parser.value("png");
     return true;
 }

@@ -54,29 +54,19 @@ template <int Q, typename W, typename Complex, typename Set>
 static inline void sbButterflyGroups(int32_t count, int32_t start, int32_t span,
                                      Complex* base, const Set& set)
 {
-    using E = decltype(base->re);
-    const sbFactor<W> w[4] = {sbWiden<W>(set.w1), sbWiden<W>(set.w2), sbWiden<W>(set.w3),
-                              sbWiden<W>(set.w4)};
+    const sbFactor<W> w1 = sbWiden<W>(set.w1);
+    const sbFactor<W> w2 = sbWiden<W>(set.w2);
+    const sbFactor<W> w3 = sbWiden<W>(set.w3);
+    const sbFactor<W> w4 = sbWiden<W>(set.w4);
     Complex* __restrict const x = base + start;
     Complex* __restrict const y = x + span / 2;
     int32_t k = 0;
     do {
-        W xr[Q], xi[Q], yr[Q], yi[Q];
-        for (int q = 0; q < Q; q++) {
-            xr[q] = x[k + q].re; xi[q] = x[k + q].im;
-            yr[q] = y[k + q].re; yi[q] = y[k + q].im;
-        }
-        for (int q = 0; q < Q; q++) {
-            const W p1 = yi[q] * w[q].im;
-            const W p2 = yr[q] * w[q].re;
-            const W tr = p2 - p1;
-            const W p3 = w[q].re * yi[q];
-            const W p4 = w[q].im * yr[q];
-            const W ti = p4 + p3;
-            y[k + q].re = static_cast<E>(xr[q] - tr);
-            y[k + q].im = static_cast<E>(xi[q] - ti);
-            x[k + q].re = static_cast<E>(tr + xr[q]);
-            x[k + q].im = static_cast<E>(ti + xi[q]);
+        sbButterfly(x + k, y + k, w1);
+        if constexpr (Q >= 2) sbButterfly(x + k + 1, y + k + 1, w2);
+        if constexpr (Q == 4) {
+            sbButterfly(x + k + 2, y + k + 2, w3);
+            sbButterfly(x + k + 3, y + k + 3, w4);
         }
         k += span;
     } while (k < count);

@@ -3,7 +3,7 @@
 // Implemented features:
 //   - the state of a device context: selected pen, brush and font (stock ones
 //     when nothing else is selected), current position, text and background colour
-//   - lines that paint their start point and not their end point (flat caps)
+//   - lines that paint their start point and not their end point
 //   - opaque text without antialiasing, clipped to a rectangle; the faces
 //     resolve through fontconfig ("Courier New" to Liberation Mono)
 //   - off-screen surfaces, pixel colours and PNG files
@@ -15,6 +15,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "platform/qt/qt_canvas.h"
@@ -56,7 +59,11 @@ static void UnclipFor(GraphCanvas* canvas, QPoint a, QPoint b) {
     canvas->clipped = false;
 }
 
-static void MeasureFont(GraphCanvas* canvas, CanvasObject* object) {
+// Aliased glyphs keep to the colours the image export maps; full hinting
+// gives whole-pixel advances, the 7-pixel columns of the body font.
+static void PrepareFont(GraphCanvas* canvas, CanvasObject* object) {
+    object->font.setStyleStrategy(QFont::NoAntialias);
+    object->font.setHintingPreference(QFont::PreferFullHinting);
     QFontMetrics metrics = canvas->image.isNull() ? QFontMetrics(object->font)
                                                   : QFontMetrics(object->font, &canvas->image);
     object->ascent = metrics.ascent();
@@ -88,8 +95,7 @@ GraphCanvas* PlatformCreateCanvas(int32_t width, int32_t height) {
     canvas->stockPen = {kindPen, true, black, QFont(), 0, 0, 0};
     canvas->stockBrush = {kindBrush, true, white, QFont(), 0, 0, 0};
     canvas->stockFont = {kindFont, true, black, QFont(), 0, 0, 0};
-    canvas->stockFont.font.setStyleStrategy(QFont::NoAntialias);
-    MeasureFont(canvas, &canvas->stockFont);
+    PrepareFont(canvas, &canvas->stockFont);
     QtCanvasRestoreDefaults(canvas);
     return canvas;
 }
@@ -118,9 +124,7 @@ CanvasObject* PlatformCanvasMakeBrush(GraphCanvas*, uint32_t colour) {
 CanvasObject* PlatformCanvasMakeFont(GraphCanvas* canvas, const char* face, int32_t pixelHeight) {
     CanvasObject* object = new CanvasObject{kindFont, false, black, QFont(QString::fromLatin1(face)), 0, 0, 0};
     if (pixelHeight > 0) object->font.setPixelSize(pixelHeight);
-    // Aliased glyphs keep to the colours the image export maps.
-    object->font.setStyleStrategy(QFont::NoAntialias);
-    MeasureFont(canvas, object);
+    PrepareFont(canvas, object);
     return object;
 }
 
@@ -160,13 +164,41 @@ void PlatformCanvasRectangle(GraphCanvas* canvas, int32_t left, int32_t top, int
 
 void PlatformCanvasMoveTo(GraphCanvas* canvas, int32_t x, int32_t y) { canvas->position = QPoint(x, y); }
 
+// Qt's flat-capped lines leave out whichever end point has the larger
+// coordinate; here the start point is painted and the end point is not,
+// whichever way the line runs.
+static void DrawLine(GraphCanvas* canvas, QPoint from, QPoint to) {
+    QPainter& p = canvas->painter;
+    QColor colour = canvas->pen->colour;
+    if (from.y() == to.y() || from.x() == to.x()) {
+        QPoint last = to;
+        if (from.y() == to.y())
+            last.rx() += to.x() > from.x() ? -1 : 1;
+        else
+            last.ry() += to.y() > from.y() ? -1 : 1;
+        p.fillRect(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                         QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))),
+                   colour);
+        return;
+    }
+    // Any other slope, a pixel at a time (Bresenham), stopping before the end.
+    p.setPen(QPen(colour, 0));
+    int32_t dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
+    int32_t sx = to.x() > from.x() ? 1 : -1, sy = to.y() > from.y() ? 1 : -1;
+    int32_t error = dx + dy;
+    for (QPoint at = from; at != to;) {
+        p.drawPoint(at);
+        int32_t twice = 2 * error;
+        if (twice >= dy) error += dy, at.rx() += sx;
+        if (twice <= dx) error += dx, at.ry() += sy;
+    }
+}
+
 void PlatformCanvasLineTo(GraphCanvas* canvas, int32_t x, int32_t y) {
     QPoint end(x, y);
     if (canvas->painter.isActive() && end != canvas->position) {
-        // A flat-capped 1-pixel pen leaves the end point unpainted.
         UnclipFor(canvas, canvas->position, end);
-        canvas->painter.setPen(QPen(canvas->pen->colour, 1, Qt::SolidLine, Qt::FlatCap));
-        canvas->painter.drawLine(canvas->position, end);
+        DrawLine(canvas, canvas->position, end);
     }
     canvas->position = end;
 }

@@ -55,6 +55,11 @@ void ExpectOneGroup(const KernelCase& c)
     }
 }
 
+void PrintTo(const KernelCase& c, std::ostream* os)
+{
+    *os << c.q << " butterflies at " << c.start << " of span " << c.span;
+}
+
 class Kernels : public FftTest, public ::testing::WithParamInterface<KernelCase> {};
 
 TEST_P(Kernels, SingleButterfliesOfTheFirstGroup) { ExpectOneGroup<EngineSP>(GetParam()); }

@@ -46,6 +46,11 @@ struct ExactCase {
     int32_t m;
 };
 
+void PrintTo(const ExactCase& c, std::ostream* os)
+{
+    *os << (c.dp ? "DP " : "SP ") << (c.burst ? "burst " : "plain ") << (1 << c.m) / 1024 << "K";
+}
+
 class DriverExact : public FftTest, public ::testing::WithParamInterface<ExactCase> {};
 
 // Burst sizes from 16K gather 2 and 8 blocks (ri = i reversed over 1 and 3

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "fft/fft.h"
 
@@ -114,6 +116,11 @@ struct SizeCase {
     bool dp;
     int32_t m;
 };
+
+inline void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << (c.dp ? "DP " : "SP ") << (1 << c.m) / 1024 << "K";
+}
 
 inline std::string SizeCaseName(const ::testing::TestParamInfo<SizeCase>& info)
 {

@@ -1,0 +1,290 @@
+// results/log_reader.cpp: loads the entries of a results log back into the shared records, one at a time.
+//
+// The reader relies on the writer's fixed layout: after each header line come
+// the rest of the header, the by-line, an empty line, the three summary lines,
+// the settings line, an empty line and the two tables, each a " Size" heading,
+// a caption and one row per size of 7-character pass fields.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "results/results.h"
+
+namespace {
+
+// A line is read into 120 characters: up to 118 with its end fit whole; a
+// longer one comes in pieces of 119, and each piece counts as a line.
+constexpr int lrLineBytes = 120;
+constexpr int lrPieceChars = lrLineBytes - 1;
+const char lrHeaderText[] = "     Zyntrel Test";
+const char lrTableText[] = " Size";
+constexpr size_t lrTokenSkip = 27;  // header characters before the version token
+constexpr size_t lrTokenChars = 11;
+constexpr int lrTimeChars = 25;  // the blank before the start time and its 24 characters
+constexpr int lrFieldChars = 7;
+
+enum LrStatus { lrNothingLoaded = 0, lrDone = 1, lrAnotherAsked = 2 };
+
+// Reads one line, or one piece of a long line, without its end (a line feed,
+// or a carriage return and a line feed: both alike). Returns 0 at the end of
+// the file when nothing was read; *ended tells whether the line end was taken.
+int LrReadLine(FILE* file, char line[lrLineBytes], int* ended) {
+    int n = 0;
+    *ended = 0;
+    while (n < lrPieceChars) {
+        int c = getc(file);
+        if (c == EOF) break;
+        if (c == '\n') {
+            *ended = 1;
+            break;
+        }
+        if (c == '\r') {
+            int next = getc(file);
+            if (next == '\n' || next == EOF) {
+                *ended = 1;
+                break;
+            }
+            ungetc(next, file);
+        }
+        line[n++] = static_cast<char>(c);
+    }
+    line[n] = '\0';
+    return n > 0 || *ended;
+}
+
+void LrSkipLines(FILE* file, int count) {
+    char line[lrLineBytes];
+    int ended;
+    for (int k = 0; k < count; k++) LrReadLine(file, line, &ended);
+}
+
+// Case is ignored; a line shorter than the prefix does not match.
+int LrStartsWith(const char* line, const char* prefix) {
+    for (; *prefix; line++, prefix++)
+        if (tolower(static_cast<unsigned char>(*line)) != tolower(static_cast<unsigned char>(*prefix))) return 0;
+    return 1;
+}
+
+int LrCountHeaders(FILE* file) {
+    char line[lrLineBytes];
+    int ended;
+    int count = 0;
+    while (LrReadLine(file, line, &ended))
+        if (LrStartsWith(line, lrHeaderText)) count++;
+    return count;
+}
+
+// A whole number at *text (leading blanks skipped) that fits int32; 0 when
+// there is none, with *value unchanged.
+int LrTakeInt(const char** text, int32_t* value) {
+    char* end;
+    long long number = strtoll(*text, &end, 10);
+    if (end == *text || number < INT32_MIN || number > INT32_MAX) return 0;
+    *value = static_cast<int32_t>(number);
+    *text = end;
+    return 1;
+}
+
+const char* LrSkipSpace(const char* p) {
+    while (*p && isspace(static_cast<unsigned char>(*p))) p++;
+    return p;
+}
+
+const char* LrSkipWord(const char* p) {
+    while (*p && !isspace(static_cast<unsigned char>(*p))) p++;
+    return p;
+}
+
+// The version token after the first 27 characters, cut to 11, and the 25
+// characters that follow the whole token. versionB is the token's
+// whole-number part ("3.00" gives 3).
+void LrTakeHeader(const char* header) {
+    char token[lrTokenChars + 1] = "";
+    const char* time = "";
+    if (strlen(header) > lrTokenSkip) {
+        const char* start = LrSkipSpace(header + lrTokenSkip);
+        time = LrSkipWord(start);
+        size_t length = static_cast<size_t>(time - start);
+        if (length > lrTokenChars) length = lrTokenChars;
+        memcpy(token, start, length);
+        token[length] = '\0';
+    }
+    snprintf(resultsTable.versionText, sizeof resultsTable.versionText, " Version %s", token);
+    // The trailing blank stands where a ctime text has its line feed.
+    snprintf(resultsTable.dateTimeText, sizeof resultsTable.dateTimeText, "%.*s ", lrTimeChars, time);
+    int32_t version = 0;
+    const char* p = token;
+    LrTakeInt(&p, &version);
+    compareSet.versionB = version;
+}
+
+// A summary line less the blank the writer put before it.
+void LrTakeSummaryLine(FILE* file, char* out, size_t size) {
+    char line[lrLineBytes];
+    int ended;
+    LrReadLine(file, line, &ended);
+    snprintf(out, size, "%s", line[0] ? line + 1 : line);
+}
+
+// The memory size in KB: the number after the first word (" Memory %d KB,
+// ..."), or else the number after the word "Size" (" From GlobalMemoryStatus:
+// Size %d KB, ..."), so that both editions' lines give the logged machine's.
+void LrTakeMemoryKB(const char* memoryLine) {
+    const char* p = LrSkipWord(LrSkipSpace(memoryLine));
+    if (LrTakeInt(&p, &systemSummary.memoryKB)) return;
+    for (p = LrSkipSpace(memoryLine); *p; p = LrSkipSpace(LrSkipWord(p))) {
+        const char* next = LrSkipWord(p);
+        if (next - p == 4 && strncmp(p, "Size", 4) == 0 && LrTakeInt(&next, &systemSummary.memoryKB)) return;
+    }
+}
+
+int32_t LrClamp(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The settings line as eleven tokens. Passes are held to 1..maxPasses, as
+// the writer holds its fields, so that a row never reaches past the table;
+// a range whose smallest size lies above its largest leaves the range as it
+// was and returns 0: the entry is abandoned. A largest size beyond the
+// workspace stays for the display; a run started afterwards lowers it to
+// what the workspace holds.
+int LrTakeSettings(FILE* file) {
+    int passes = 0, smallest = 0, largest = 0, seconds = 0;
+    char word[7][lrLineBytes];
+    int got = fscanf(file, "%d %119s %119s %d %119s %119s %d %119s %119s %119s %d", &passes, word[0], word[1],
+                     &smallest, word[2], word[3], &largest, word[4], word[5], word[6], &seconds);
+    int32_t columns = LrClamp(runSettings.maxPasses, 1, tableColumns);
+    if (got >= 1) runSettings.passes = LrClamp(passes, 1, columns);
+    int32_t first = runSettings.minSizeIndex;
+    int32_t last = runSettings.maxSizeIndex;
+    for (int32_t i = 0; i < runSettings.sizeCount && i < sizeCountMax; i++) {
+        if (got >= 4 && runSettings.sizeK[i] == smallest) first = i;
+        if (got >= 7 && runSettings.sizeK[i] == largest) last = i;
+    }
+    if (got >= 11 && seconds > 0) runSettings.maxSeconds = seconds;
+    if (first < 0 || first > last || last >= sizeCountMax) return 0;
+    runSettings.minSizeIndex = first;
+    runSettings.maxSizeIndex = last;
+    return 1;
+}
+
+// Skips `skip` lines, then reads a table heading and its caption; 0 when the
+// heading does not begin with " Size".
+int LrTakeTableHeading(FILE* file, int skip) {
+    char line[lrLineBytes];
+    int ended;
+    LrSkipLines(file, skip);
+    LrReadLine(file, line, &ended);
+    if (!LrStartsWith(line, lrTableText)) return 0;
+    LrSkipLines(file, 1);
+    return 1;
+}
+
+// A 7-character field as a decimal number: leading blanks skipped, then
+// digits with at most one point; what does not convert gives 0.0, so seven
+// blanks are no value and no text can yield an infinity or a NaN.
+double LrFieldValue(const char* field) {
+    char number[lrFieldChars + 1];
+    size_t n = 0;
+    int point = 0;
+    for (const char* p = LrSkipSpace(field); *p && n < lrFieldChars; p++) {
+        if (*p == '.' && !point)
+            point = 1;
+        else if (!isdigit(static_cast<unsigned char>(*p)))
+            break;
+        number[n++] = *p;
+    }
+    number[n] = '\0';
+    return n ? strtod(number, nullptr) : 0.0;
+}
+
+// One row per size of the range: a size number of up to 5 digits (not used),
+// then one field per pass holding milliseconds, stored per K. A row that ends
+// early, or a file that ends, leaves the missing cells at 0.0.
+void LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
+    for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++) {
+        char line[lrLineBytes];
+        int ended;
+        int got = LrReadLine(file, line, &ended);
+        const char* p = LrSkipSpace(line);
+        if (*p == '+' || *p == '-') p++;
+        for (int k = 0; k < 5 && isdigit(static_cast<unsigned char>(*p)); k++) p++;
+        for (int32_t j = 0; j < runSettings.passes; j++) {
+            char field[lrFieldChars + 1];
+            size_t n = 0;
+            while (n < lrFieldChars && p[n]) n++;
+            memcpy(field, p, n);
+            field[n] = '\0';
+            p += n;
+            table[i][j] = LrFieldValue(field) / runSettings.sizeK[i];
+        }
+        while (got && !ended) got = LrReadLine(file, line, &ended);
+    }
+}
+
+// Reads the entry after a header line; 0 when it has no readable table, in
+// which case the tables are left cleared and the labels and settings read so
+// far stay set.
+int LrTakeEntry(FILE* file, const char* header) {
+    ClearResults(runSettings.maxPasses);
+    LrTakeHeader(header);
+    LrSkipLines(file, 3);  // rest of the header, by-line, empty line
+    LrTakeSummaryLine(file, systemSummary.windowsText, sizeof systemSummary.windowsText);
+    LrTakeSummaryLine(file, systemSummary.cpuText, sizeof systemSummary.cpuText);
+    LrTakeSummaryLine(file, systemSummary.memoryText, sizeof systemSummary.memoryText);
+    LrTakeMemoryKB(systemSummary.memoryText);
+    runState.loadedFromLog = 1;
+
+    // After the settings tokens: the rest of their line and an empty line.
+    int readable = LrTakeSettings(file) && LrTakeTableHeading(file, 2);
+    if (readable) {
+        LrTakeTable(file, resultsTable.sp);
+        readable = LrTakeTableHeading(file, 1);
+    }
+    if (readable) LrTakeTable(file, resultsTable.dp);
+    // A table cut off at its heading leaves no half-loaded entry behind.
+    if (!readable) ClearResults(runSettings.maxPasses);
+    return readable;
+}
+
+}  // namespace
+
+int LoadGraphFromLog() {
+    FILE* file = fopen(fileChoice.chosenName, "rb");
+    if (!file) {
+        PlatformMessageBox("Cannot open graph log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
+        return 0;
+    }
+    int32_t total = LrCountHeaders(file);
+    rewind(file);
+
+    int32_t met = 0;
+    int status = lrNothingLoaded;
+    char line[lrLineBytes];
+    int ended;
+    while (status != lrDone && LrReadLine(file, line, &ended)) {
+        if (!LrStartsWith(line, lrHeaderText)) continue;
+        met++;
+        if (!LrTakeEntry(file, line)) continue;
+        if (runHooks.paintGraphNow) runHooks.paintGraphNow();
+        if (met >= total) {
+            status = lrDone;
+            break;
+        }
+        char question[320];
+        snprintf(question, sizeof question, " Loaded graph %d of %d from file %s", met, total,
+                 fileChoice.chosenName);
+        int32_t answer = PlatformMessageBox("Search for another graph?", question, mbYesNo | mbIconQuestion, 1);
+        status = answer == idYes ? lrAnotherAsked : lrDone;
+    }
+
+    char caption[300];
+    snprintf(caption, sizeof caption, " Loading graph from file %s", fileChoice.chosenName);
+    if (status == lrNothingLoaded) PlatformMessageBox("No graph found", caption, mbIconWarning | mbOk, 0);
+    if (status == lrAnotherAsked) PlatformMessageBox("No more graphs found", caption, mbIconWarning | mbOk, 0);
+    fclose(file);
+    return 1;
+}

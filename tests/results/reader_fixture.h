@@ -1,0 +1,122 @@
+// tests/results/reader_fixture.h: fresh records, a recording paint hook and a scratch folder for the reader and comparison tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "platform/headless/headless.h"
+#include "results/results.h"
+
+namespace fs = std::filesystem;
+
+// The shared records as one paint saw them.
+struct Painted {
+    std::string versionText, dateTimeText, windowsText, cpuText;
+    int32_t passes, minSizeIndex, maxSizeIndex, maxSeconds, memoryKB, compareMode;
+    double sp[sizeCountMax][tableColumns];
+    double dp[sizeCountMax][tableColumns];
+};
+
+inline std::vector<Painted> paints;
+
+// Stands for the window's paint: fills MinTimes from the tables as every
+// paint does (SizeMinimum x sizeK over the run's range, 0.0 elsewhere) and
+// records what it was shown.
+inline void RecordPaint() {
+    for (int32_t i = 0; i < sizeCountMax; i++) {
+        MinTimes[0][i] = MinTimes[1][i] = 0.0;
+        if (i < runSettings.minSizeIndex || i > runSettings.maxSizeIndex) continue;
+        MinTimes[0][i] = runSettings.sizeK[i] * SizeMinimum(resultsTable.sp, i);
+        MinTimes[1][i] = runSettings.sizeK[i] * SizeMinimum(resultsTable.dp, i);
+    }
+    Painted p{resultsTable.versionText, resultsTable.dateTimeText, systemSummary.windowsText,
+              systemSummary.cpuText,    runSettings.passes,        runSettings.minSizeIndex,
+              runSettings.maxSizeIndex, runSettings.maxSeconds,    systemSummary.memoryKB,
+              runState.compareMode,     {},                        {}};
+    memcpy(p.sp, resultsTable.sp, sizeof p.sp);
+    memcpy(p.dp, resultsTable.dp, sizeof p.dp);
+    paints.push_back(p);
+}
+
+inline std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteWhole(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDirectory = fs::current_path();
+        char pattern[] = "/tmp/zyntrel_reader_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+
+        programEdition = 3;
+        resultsTable = {};
+        runState = {};
+        systemSummary = {};
+        compareSet = {};
+        memset(MinTimes, 0, sizeof MinTimes);
+        InitRunSettings();
+        runSettings.passes = 5;
+        runSettings.maxSizeIndex = 10;
+        runSettings.maxSeconds = 15;
+        runSettings.maxPoints = 1048576;
+        snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "MyRuns.txt");
+        snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s", scratch.c_str());
+        runHooks = {};
+        runHooks.paintGraphNow = RecordPaint;
+        paints.clear();
+        HeadlessResetMessageBoxes();
+        fs::current_path(ZYNTREL_TEST_DATA);
+    }
+
+    void TearDown() override {
+        runHooks = {};
+        programEdition = 3;
+        fs::current_path(previousDirectory);
+        fs::remove_all(scratch);
+    }
+
+    // Loads from a file of the current directory with scripted answers.
+    int Load(const std::string& name, std::vector<int32_t> answers = {}) {
+        snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", name.c_str());
+        HeadlessScriptAnswers(std::move(answers));
+        return LoadGraphFromLog();
+    }
+
+    fs::path previousDirectory;
+    fs::path scratch;
+};
+
+// A row's cells against the logged milliseconds (0.0 for a blank field),
+// held per K as the reader stores them; the columns after them are 0.0.
+inline void ExpectRow(const double row[tableColumns], int32_t sizeK, std::vector<double> milliseconds) {
+    for (size_t j = 0; j < milliseconds.size(); j++)
+        EXPECT_DOUBLE_EQ(row[j], milliseconds[j] / sizeK) << "column " << j;
+    for (size_t j = milliseconds.size(); j < static_cast<size_t>(tableColumns); j++)
+        EXPECT_EQ(row[j], 0.0) << "column " << j;
+}
+
+inline void ExpectRowsEmptyOutside(const double table[sizeCountMax][tableColumns], int32_t first, int32_t last) {
+    for (int32_t i = 0; i < sizeCountMax; i++) {
+        if (i >= first && i <= last) continue;
+        for (int32_t j = 0; j < tableColumns; j++) EXPECT_EQ(table[i][j], 0.0) << "row " << i << " column " << j;
+    }
+}
