@@ -33,6 +33,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst)
 {
     const int32_t n = 1 << m;
+    void (*const driver)(int32_t, int32_t) =
+        dp ? (burst ? FftBurstDP : FftPlainDP) : (burst ? FftBurstSP : FftPlainSP);
     for (auto _ : state) {
         MakeBitReverseTable(m);
         if (dp) {
@@ -43,17 +45,14 @@ void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst)
             MakeSignalSP(n, n * 0.0625f, n * 0.0625f);
         }
         const auto start = std::chrono::steady_clock::now();
-        if (dp)
-            burst ? FftBurstDP(m, n) : FftPlainDP(m, n);
-        else
-            burst ? FftBurstSP(m, n) : FftPlainSP(m, n);
+        driver(m, n);
         state.SetIterationTime(SecondsSince(start));
     }
     benchmark::DoNotOptimize(fftWorkspace.work[0]);
     benchmark::DoNotOptimize(fftWorkspace.data[0]);
 }
 
-// FFTW on the tone that MakeSignalSP/DP builds; `out` equals `in` for in place.
+// One timed execute of plan per iteration, the tone copied into its input first.
 template <typename Plan, typename Complex>
 void TimePlan(benchmark::State& state, Plan plan, void (*execute)(Plan), Complex* in,
               const void* tone, size_t toneBytes)

@@ -2,9 +2,9 @@
 #include "fft/driver_loops.h"
 #include "fft/fft.h"
 
-void FftPlainDP(int32_t m, int32_t n)
+void FftPlainDP([[maybe_unused]] int32_t m, int32_t n)
 {
-    (void)m;  // n = 2^m; the stage loop counts half-spans up to n/2
+    // The m stages are counted by half-span: 1, 2, ..., n/2.
     ComplexDP* const data = DataDP();
     dlPermute(data, fftWorkspace.bitReverse, n, 1.0 / n);
     dlStages(data, n, TwiddlesDP(), 1, twiddleSetDP, ChooseKernelDP);

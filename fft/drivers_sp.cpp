@@ -8,9 +8,9 @@ static float dsScale(int32_t n)
     return static_cast<float>(1.0 / n);
 }
 
-void FftPlainSP(int32_t m, int32_t n)
+void FftPlainSP([[maybe_unused]] int32_t m, int32_t n)
 {
-    (void)m;  // n = 2^m; the stage loop counts half-spans up to n/2
+    // The m stages are counted by half-span: 1, 2, ..., n/2.
     ComplexSP* const data = DataSP();
     dlPermute(data, fftWorkspace.bitReverse, n, dsScale(n));
     dlStages(data, n, TwiddlesSP(), 1, twiddleSetSP, ChooseKernelSP);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -59,29 +58,30 @@ class DriverAccuracy : public FftTest, public ::testing::WithParamInterface<Size
 // about 2.2e-17 and 8.9e-17 times log2 n. The single precision reference is
 // FFTW in double precision, so the figure is our error alone; in double
 // precision FFTW's own rounding is of the same order and is part of it.
+constexpr double toneEpsPerStage = 0.1;
+constexpr double noiseEpsPerStage = 0.4;
+
 template <typename Engine>
-void ExpectWithinBounds(int32_t m, double tonePerStage, double noisePerStage)
+void ExpectWithinBounds(int32_t m)
 {
     const double eps = std::numeric_limits<typename Engine::Element>::epsilon();
     MakeTables<Engine>(m);
     Engine::MakeTone(1 << m);
     const double toneError = RelativeError<Engine>(m);
+    EXPECT_LE(toneError, toneEpsPerStage * eps * m)
+        << "tone: " << toneError / eps / m << " eps per stage";
     MakeNoise<Engine>(1 << m, 12345u + m);
     const double noiseError = RelativeError<Engine>(m);
-    std::printf("%s %dK: tone %.3g (%.3f eps per stage), noise %.3g (%.3f eps per stage)\n",
-                Engine::name, (1 << m) / 1024, toneError, toneError / eps / m, noiseError,
-                noiseError / eps / m);
-    EXPECT_LE(toneError, tonePerStage * eps * m);
-    EXPECT_LE(noiseError, noisePerStage * eps * m);
+    EXPECT_LE(noiseError, noiseEpsPerStage * eps * m)
+        << "noise: " << noiseError / eps / m << " eps per stage";
 }
 
 TEST_P(DriverAccuracy, MatchesFftwWithinBound)
 {
-    const SizeCase c = GetParam();
-    if (c.dp)
-        ExpectWithinBounds<EngineDP>(c.m, 0.1, 0.4);
+    if (GetParam().dp)
+        ExpectWithinBounds<EngineDP>(GetParam().m);
     else
-        ExpectWithinBounds<EngineSP>(c.m, 0.1, 0.4);
+        ExpectWithinBounds<EngineSP>(GetParam().m);
 }
 
 std::vector<SizeCase> EverySize()

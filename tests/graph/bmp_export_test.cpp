@@ -1,7 +1,10 @@
 // tests/graph/bmp_export_test.cpp: the BMP file byte by byte, its failures, and the PNG export.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/graph/graph_fixture.h"
@@ -27,11 +30,17 @@ uint8_t ExpectedIndex(uint32_t colour) {
     }
 }
 
+// A file of this test alone: CTest runs the cases side by side.
+std::string UniqueTempPath(const char* extension) {
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return ::testing::TempDir() + "zyntrel_" + test + "_" + std::to_string(getpid()) + extension;
+}
+
 class BmpExportTest : public GraphTest {
 protected:
     void SetUp() override {
         GraphTest::SetUp();
-        path = ::testing::TempDir() + "zyntrel_graph_test.bmp";
+        path = UniqueTempPath(".bmp");
         std::remove(path.c_str());
         snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", path.c_str());
     }
@@ -172,7 +181,7 @@ TEST_F(BmpExportTest, TinyClientAreasSaveTheirHeaders) {
 }
 
 TEST_F(BmpExportTest, PngHoldsTheSamePictureInFullColour) {
-    std::string png = ::testing::TempDir() + "zyntrel_graph_test.png";
+    std::string png = UniqueTempPath(".png");
     RedrawGraph();
     ASSERT_EQ(SaveGraphPng(png.c_str()), 1);
     std::vector<uint8_t> file = ReadFile(png);
