@@ -53,6 +53,9 @@ int32_t SizeMemory(int32_t memoryMB) {
 }
 
 int StartUp(int32_t showMode) {
+    // Version 3 derives PI_F from PI_D; version 2 keeps it as a stored constant
+    // of the same value.
+    PI_F = programEdition == 2 ? 3.14159274f : static_cast<float>(PI_D);
     CollectSystemSummary();
     systemSummary.memoryKB = static_cast<int32_t>(systemSummary.totalPhysBytes / 1024);
     uint64_t megabytes = systemSummary.totalPhysBytes / 1048576;

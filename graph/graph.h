@@ -1,7 +1,7 @@
 // graph/graph.h: graph display and image export, what the other folders may use.
 //
 // Contents, by the file that defines them:
-//   prepare_graph.cpp  PlotValues, OverScale, MinTimes, GraphScale, PrepareGraph
+//   prepare_graph.cpp  PlotValues, OverScale, GraphScale, PrepareGraph (fills MinTimes, a core record)
 //   paint_graph.cpp    CanvasRect, PaintGraph
 //   redraw_graph.cpp   RedrawGraph
 //   client_image.cpp   PaintClientImage
@@ -30,7 +30,6 @@ inline constexpr int32_t plotColumns = 12;  // maxPasses
 // the maximum of the value axis.
 extern double PlotValues[2][sizeCountMax][plotColumns];
 extern int32_t OverScale[2][sizeCountMax];
-extern double MinTimes[2][sizeCountMax];
 extern double GraphScale;
 
 void PrepareGraph();

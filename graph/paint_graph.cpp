@@ -1,7 +1,7 @@
 // graph/paint_graph.cpp: the painter of the whole client area, a bar chart of every pass with its tables and texts.
 //
 // Sections, in the order of a paint:
-//   texts          what comparison mode changes (the call point of the comparison graph)
+//   texts          what comparison mode changes: the results texts, then the comparison's in their place
 //   background     white, around the strip of the child buttons
 //   title and fixed texts, frame, size table, axis labels, grid, bars, description lines
 // All positions are fixed pixels that fit the initial 632 x 434 client area.
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "graph/graph.h"
+#include "results/results.h"
 
 PlatformRect CanvasRect;
 
@@ -50,8 +51,8 @@ struct GraphTexts {
     char memoryUsedLine[80];
     char tableHeader[40];
     char axisTitle[40];
-    char parametersLine[128];
-    char memorySizeLine[64];
+    char parametersLine[216];  // a comparison puts a set's label here
+    char memorySizeLine[216];
     char cells[2][sizeCountMax][16];  // 7 characters, 8 in a comparison
     char description1[256];
     char description2[256];
@@ -82,6 +83,42 @@ void ResultsTexts(GraphTexts* t) {
     if (length > 0) date[length - 1] = '\0';
     snprintf(t->description1, sizeof t->description1, "%s %s", systemSummary.windowsText, date);
     snprintf(t->description2, sizeof t->description2, "%s ", systemSummary.cpuText);
+}
+
+// KBytes a size uses, 7 characters; from 16K on the benchmark uses more than
+// its tables, marked by an eighth character "+".
+void MemoryCell(char out[16], double kbytes, int32_t w) {
+    snprintf(out, 16, "%7.0f", kbytes);
+    size_t n = strlen(out);
+    if (w >= 4) snprintf(out + n, 16 - n, "%s", "+");
+}
+
+// The ratio graph of two logged sets: the cells of the tables hold B/A, and
+// the comparison has moved set A's processor line into windowsText and left
+// B's in cpuText. The size table shows the memory each size uses, not
+// MinTimes.
+void ComparisonTexts(GraphTexts* t) {
+    if (compareSet.versionA == compareSet.versionB) {
+        snprintf(t->title, sizeof t->title, "FFT Results Comparison Version %d Tests                               ",
+                 compareSet.versionA);
+        t->titleColour = black;
+    } else {
+        snprintf(t->title, sizeof t->title, "Comparison WARNING A = Version %d B = %d                              ",
+                 compareSet.versionA, compareSet.versionB);
+        t->titleColour = red;
+    }
+    snprintf(t->memoryUsedLine, sizeof t->memoryUsedLine, "%s",
+             "  Speed Comparison of running times  >1 A is faster      ");
+    snprintf(t->tableHeader, sizeof t->tableHeader, "%s", "Size   KBytes Used  ");
+    snprintf(t->axisTitle, sizeof t->axisTitle, "%s", "Millisecs Ratio B/A ");
+    snprintf(t->parametersLine, sizeof t->parametersLine, "A %s  ", compareSet.labelA);
+    snprintf(t->memorySizeLine, sizeof t->memorySizeLine, "B %s  ", compareSet.labelB);
+    for (int32_t w = 0; w < sizeCountMax; w++) {
+        MemoryCell(t->cells[precisionSp][w], 16.0 * runSettings.sizeK[w], w);
+        MemoryCell(t->cells[precisionDp][w], 28.0 * runSettings.sizeK[w], w);
+    }
+    snprintf(t->description1, sizeof t->description1, "A %s ", systemSummary.windowsText);
+    snprintf(t->description2, sizeof t->description2, "B %s ", systemSummary.cpuText);
 }
 
 // ---- drawing helpers -----------------------------------------------------------
@@ -191,9 +228,10 @@ void PaintGraph(GraphCanvas* surface, int32_t spRows, int32_t dpRows) {
     PrepareGraph();
 
     GraphTexts texts;
-    // Comparison mode takes the comparison graph's title, texts and table
-    // cells here (compareMode); until they exist the results texts stand.
+    // The results texts first, so that the date refresh happens in both
+    // modes; a comparison then puts its own texts in their place.
     ResultsTexts(&texts);
+    if (runState.compareMode) ComparisonTexts(&texts);
     if (runState.runActive) {
         snprintf(texts.title, sizeof texts.title, "%s",
                  "Test Running - Press Esc Key To Kill If Running Time Too Long                  ");

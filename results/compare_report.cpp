@@ -1,31 +1,20 @@
 // results/compare_report.cpp: appends the comparison report, one bar per size, to the comparison file.
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 
 #include "core/core.h"
 #include "results/results.h"
+#include "results/text_buffer.h"
 
 namespace {
 
 // A report is under 3 KB: six lines of up to 203 characters, 22 bar lines
 // of at most 7 + 60 characters and the fixed lines. It is composed here and
 // written with one append.
-constexpr size_t crReportBytes = 8192;
-char crReport[crReportBytes];
-size_t crLength;
+TextBuffer crText;
 
 constexpr int32_t crBarChars = 60;  // the bar of the largest ratio
 constexpr double crTenOrMore = 9.999999;
-
-__attribute__((format(printf, 1, 2))) void CrAppend(const char* format, ...) {
-    size_t room = crReportBytes - crLength;
-    va_list args;
-    va_start(args, format);
-    int written = vsnprintf(crReport + crLength, room, format, args);
-    va_end(args);
-    if (written > 0) crLength += static_cast<size_t>(written) < room ? static_cast<size_t>(written) : room - 1;
-}
 
 // x + 0.5 cut toward zero: a bar length or a mark position. Held to
 // 0..61, one past the longest bar, so that a tiny largest ratio (a huge bar
@@ -37,20 +26,12 @@ int32_t CrPosition(double x) {
     return static_cast<int32_t>(v);
 }
 
-// B/A of the minimum times; 0.0 when A has no value.
-double CrRatio(double b, double a) {
-    return a > 0.0 ? b / a : 0.0;
-}
-
 // The label, then the bar drawn to scale; where a bar passes the ratios 1 to
 // 5 it carries their digits, unless some ratio is ten or more.
 void CrBarLine(double ratio, double barScale, const int32_t marks[5], int digits) {
-    if (ratio > crTenOrMore)
-        CrAppend(" >=10  ");
-    else if (ratio != 0.0)
-        CrAppend(" %4.2f  ", ratio);
-    else
-        CrAppend(" N/A  ");
+    char label[16];
+    FormatRatioLabel(label, ratio);
+    TextAppend(&crText, "%s", label);
     int32_t length = CrPosition(ratio * barScale);
     for (int32_t p = 1; p <= length; p++) {
         char mark = '#';
@@ -59,23 +40,36 @@ void CrBarLine(double ratio, double barScale, const int32_t marks[5], int digits
                 mark = static_cast<char>('1' + n);
                 break;
             }
-        CrAppend("%c", mark);
+        TextAppend(&crText, "%c", mark);
     }
-    CrAppend("\n");
+    TextAppend(&crText, "\n");
 }
 
 void CrVersionLine() {
     int32_t a = compareSet.versionA;
     int32_t b = compareSet.versionB;
     if (a == b && a == 1)
-        CrAppend(" Comparison of Original Version %d Results\n\n", a);
+        TextAppend(&crText, " Comparison of Original Version %d Results\n\n", a);
     else if (a == b)
-        CrAppend(" Comparison of RAM Burst Speed Tuned Version %d Results\n\n", a);
+        TextAppend(&crText, " Comparison of RAM Burst Speed Tuned Version %d Results\n\n", a);
     else
-        CrAppend(" Comparison WARNING A = Version %d B = Version %d\n\n ", a, b);
+        TextAppend(&crText, " Comparison WARNING A = Version %d B = Version %d\n\n ", a, b);
 }
 
 }  // namespace
+
+double MinimumRatio(double b, double a) {
+    return a > 0.0 ? b / a : 0.0;
+}
+
+void FormatRatioLabel(char out[16], double ratio) {
+    if (ratio > crTenOrMore)
+        snprintf(out, 16, " >=10  ");
+    else if (ratio != 0.0)
+        snprintf(out, 16, " %4.2f  ", ratio);
+    else
+        snprintf(out, 16, " N/A  ");
+}
 
 int WriteComparisonFile() {
     int32_t rows = runSettings.sizeCount < sizeCountMax ? runSettings.sizeCount : sizeCountMax;
@@ -84,8 +78,8 @@ int WriteComparisonFile() {
     double smallest = 1000000.0;
     double largest = 0.0;
     for (int32_t i = 0; i < rows; i++) {
-        spRatio[i] = CrRatio(compareSet.spMinB[i], compareSet.spMinA[i]);
-        dpRatio[i] = CrRatio(compareSet.dpMinB[i], compareSet.dpMinA[i]);
+        spRatio[i] = MinimumRatio(compareSet.spMinB[i], compareSet.spMinA[i]);
+        dpRatio[i] = MinimumRatio(compareSet.dpMinB[i], compareSet.dpMinA[i]);
         const double both[2] = {spRatio[i], dpRatio[i]};
         for (double r : both) {
             if (r > largest) largest = r;
@@ -97,28 +91,28 @@ int WriteComparisonFile() {
     for (int32_t n = 0; n < 5; n++) marks[n] = CrPosition((n + 1) * barScale);
     int digits = !(largest > crTenOrMore);
 
-    crLength = 0;
-    CrAppend("\n\n ###########################################################\n");
-    CrAppend("                 Zyntrel Test Speed Comparison\n\n");
-    CrAppend(" A %s\n", compareSet.labelA);
-    CrAppend(" B %s\n", compareSet.labelB);
+    crText.length = 0;
+    TextAppend(&crText, "\n\n ###########################################################\n");
+    TextAppend(&crText, "                 Zyntrel Test Speed Comparison\n\n");
+    TextAppend(&crText, " A %s\n", compareSet.labelA);
+    TextAppend(&crText, " B %s\n", compareSet.labelB);
     // In comparison mode the summary lines hold the two processor lines.
-    CrAppend(" A %s\n", systemSummary.windowsText);
-    CrAppend(" B %s\n\n", systemSummary.cpuText);
+    TextAppend(&crText, " A %s\n", systemSummary.windowsText);
+    TextAppend(&crText, " B %s\n\n", systemSummary.cpuText);
     CrVersionLine();
-    CrAppend(" Minimum Millisecs Ratio B/A. If > 1.0 A is faster\n\n");
-    CrAppend(" Minimum Ratio =  %6.4f. Maximum Ratio = %6.4f\n\n", smallest, largest);
-    CrAppend(" Single Precision FFTs\n");
-    CrAppend(" Memory 16KB, 32KB, 64KB, 128KB, 256KB+, 512KB+, 1MB+ ... 16MB+\n\n");
+    TextAppend(&crText, " Minimum Millisecs Ratio B/A. If > 1.0 A is faster\n\n");
+    TextAppend(&crText, " Minimum Ratio =  %6.4f. Maximum Ratio = %6.4f\n\n", smallest, largest);
+    TextAppend(&crText, " Single Precision FFTs\n");
+    TextAppend(&crText, " Memory 16KB, 32KB, 64KB, 128KB, 256KB+, 512KB+, 1MB+ ... 16MB+\n\n");
     for (int32_t i = 0; i < rows; i++) CrBarLine(spRatio[i], barScale, marks, digits);
-    CrAppend("\n");
-    CrAppend("\n Double Precision FFTs\n");
-    CrAppend(" Memory 28KB, 56KB, 112KB, 224KB, 448KB+, 896KB+ ... 28MB+\n\n");
+    TextAppend(&crText, "\n");
+    TextAppend(&crText, "\n Double Precision FFTs\n");
+    TextAppend(&crText, " Memory 28KB, 56KB, 112KB, 224KB, 448KB+, 896KB+ ... 28MB+\n\n");
     for (int32_t i = 0; i < rows; i++) CrBarLine(dpRatio[i], barScale, marks, digits);
-    CrAppend("\n");
+    TextAppend(&crText, "\n");
 
     PlatformSetCurrentDirectory(runSettings.startDirectory);  // the file's folder
-    if (!PlatformAppendFile(compareFileName, crReport, crLength)) {
+    if (!PlatformAppendFile(compareFileName, crText.text, crText.length)) {
         PlatformMessageBox("Cannot open compare file", compareFileName, mbIconWarning | mbOk, 0);
         return 0;
     }

@@ -137,7 +137,7 @@ void LrTakeMemoryKB(const char* memoryLine) {
     if (LrTakeInt(&p, &systemSummary.memoryKB)) return;
     for (p = LrSkipSpace(memoryLine); *p; p = LrSkipSpace(LrSkipWord(p))) {
         const char* next = LrSkipWord(p);
-        if (next - p == 4 && strncmp(p, "Size", 4) == 0 && LrTakeInt(&next, &systemSummary.memoryKB)) return;
+        if (next - p == 4 && LrStartsWith(p, "Size") && LrTakeInt(&next, &systemSummary.memoryKB)) return;
     }
 }
 
@@ -210,8 +210,12 @@ void LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
         int ended;
         int got = LrReadLine(file, line, &ended);
         const char* p = LrSkipSpace(line);
-        if (*p == '+' || *p == '-') p++;
-        for (int k = 0; k < 5 && isdigit(static_cast<unsigned char>(*p)); k++) p++;
+        int k = 0;  // a sign counts among the 5 characters
+        if (*p == '+' || *p == '-') {
+            p++;
+            k++;
+        }
+        for (; k < 5 && isdigit(static_cast<unsigned char>(*p)); k++) p++;
         for (int32_t j = 0; j < runSettings.passes; j++) {
             char field[lrFieldChars + 1];
             size_t n = 0;
@@ -252,33 +256,41 @@ int LrTakeEntry(FILE* file, const char* header) {
 
 }  // namespace
 
+int32_t lastLoadedEntry = 0;
+
 int LoadGraphFromLog() {
+    lastLoadedEntry = 0;
     FILE* file = fopen(fileChoice.chosenName, "rb");
     if (!file) {
         PlatformMessageBox("Cannot open graph log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
         return 0;
     }
+    // The counting pass gives the N of "graph k of N"; loading starts again
+    // from the top of the file.
     int32_t total = LrCountHeaders(file);
     rewind(file);
 
+    // k counts every header met, abandoned entries included.
     int32_t met = 0;
     int status = lrNothingLoaded;
     char line[lrLineBytes];
     int ended;
-    while (status != lrDone && LrReadLine(file, line, &ended)) {
+    while (LrReadLine(file, line, &ended)) {
         if (!LrStartsWith(line, lrHeaderText)) continue;
         met++;
-        if (!LrTakeEntry(file, line)) continue;
-        if (runHooks.paintGraphNow) runHooks.paintGraphNow();
-        if (met >= total) {
-            status = lrDone;
-            break;
+        if (!LrTakeEntry(file, line)) {
+            lastLoadedEntry = 0;  // the abandoned entry's header and cleared tables are on the screen
+            continue;
         }
+        lastLoadedEntry = met;
+        if (runHooks.paintGraphNow) runHooks.paintGraphNow();
+        status = lrDone;
+        if (met >= total) break;
         char question[320];
         snprintf(question, sizeof question, " Loaded graph %d of %d from file %s", met, total,
                  fileChoice.chosenName);
-        int32_t answer = PlatformMessageBox("Search for another graph?", question, mbYesNo | mbIconQuestion, 1);
-        status = answer == idYes ? lrAnotherAsked : lrDone;
+        if (PlatformMessageBox("Search for another graph?", question, mbYesNo | mbIconQuestion, 1) != idYes) break;
+        status = lrAnotherAsked;
     }
 
     char caption[300];

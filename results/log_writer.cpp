@@ -1,10 +1,10 @@
 // results/log_writer.cpp: appends the finished run in the shared records to the results log.
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 
 #include "core/core.h"
 #include "results/results.h"
+#include "results/text_buffer.h"
 
 namespace {
 
@@ -12,20 +12,7 @@ namespace {
 // characters, three summary lines of up to 199 characters, the check lines
 // and the fixed lines. The whole entry is composed here first and written
 // with one append, so that a reader never sees half an entry.
-constexpr size_t lwEntryBytes = 8192;
-char lwEntry[lwEntryBytes];
-size_t lwLength;
-
-__attribute__((format(printf, 1, 2))) void LwAppend(const char* format, ...) {
-    size_t room = lwEntryBytes - lwLength;
-    va_list args;
-    va_start(args, format);
-    int written = vsnprintf(lwEntry + lwLength, room, format, args);
-    va_end(args);
-    // Cannot overflow with the records' bounded texts; if it ever did, the
-    // entry ends at the buffer's end instead of running past it.
-    if (written > 0) lwLength += static_cast<size_t>(written) < room ? static_cast<size_t>(written) : room - 1;
-}
+TextBuffer lwText;
 
 int32_t LwClamp(int32_t value, int32_t low, int32_t high) {
     return value < low ? low : (value > high ? high : value);
@@ -34,13 +21,13 @@ int32_t LwClamp(int32_t value, int32_t low, int32_t high) {
 // One row per size from first to last: the size in K, then one field per pass.
 void LwAppendTable(const double table[sizeCountMax][tableColumns], int32_t first, int32_t last, int32_t passes) {
     for (int32_t i = first; i <= last; i++) {
-        LwAppend("%5d", runSettings.sizeK[i]);
+        TextAppend(&lwText, "%5d", runSettings.sizeK[i]);
         for (int32_t j = 0; j < passes; j++) {
             char cell[8];
             FormatCellText(cell, runSettings.sizeK[i] * table[i][j]);
-            LwAppend("%s", cell);
+            TextAppend(&lwText, "%s", cell);
         }
-        LwAppend("\n");
+        TextAppend(&lwText, "\n");
     }
 }
 
@@ -59,52 +46,52 @@ int WriteLogEntry() {
     // made current, the open below reports the trouble.
     PlatformSetCurrentDirectory(runSettings.startDirectory);
 
-    lwLength = 0;
-    LwAppend("\n\n ###########################################################\n");
-    LwAppend("     Zyntrel Test %s %s \n", ProgramVersionLabel(), resultsTable.runStartText);
+    lwText.length = 0;
+    TextAppend(&lwText, "\n\n ###########################################################\n");
+    TextAppend(&lwText, "     Zyntrel Test %s %s \n", ProgramVersionLabel(), resultsTable.runStartText);
     if (edition2)
-        LwAppend(" By Kel Marrowdene via Orvin Pellam's code and new optimisation\n\n");
+        TextAppend(&lwText, " By Kel Marrowdene via Orvin Pellam's code and new optimisation\n\n");
     else
-        LwAppend(" By Kel Marrowdene via Orvin Pellam's code and now SSE, SSE2, 3DNow\n\n");
-    LwAppend(" %s\n", systemSummary.windowsText);
-    LwAppend(" %s\n", systemSummary.cpuText);
-    LwAppend(" %s\n", systemSummary.memoryText);
-    LwAppend("  %d Passes Min %d K Max %d K Max Seconds %d\n\n", runSettings.passes, runSettings.sizeK[first],
+        TextAppend(&lwText, " By Kel Marrowdene via Orvin Pellam's code and now SSE, SSE2, 3DNow\n\n");
+    TextAppend(&lwText, " %s\n", systemSummary.windowsText);
+    TextAppend(&lwText, " %s\n", systemSummary.cpuText);
+    TextAppend(&lwText, " %s\n", systemSummary.memoryText);
+    TextAppend(&lwText, "  %d Passes Min %d K Max %d K Max Seconds %d\n\n", runSettings.passes, runSettings.sizeK[first],
              runSettings.sizeK[last], runSettings.maxSeconds);
 
     if (edition2) {
-        LwAppend(" Size  Single Precision FFTs\n");
+        TextAppend(&lwText, " Size  Single Precision FFTs\n");
     } else {
-        LwAppend(" Size  Single Precision FFTs ");
+        TextAppend(&lwText, " Size  Single Precision FFTs ");
         if (simdChoice.useSse)
-            LwAppend("using SSE\n");
+            TextAppend(&lwText, "using SSE\n");
         else if (simdChoice.use3dNow)
-            LwAppend("using 3DNow\n");
+            TextAppend(&lwText, "using 3DNow\n");
         else
-            LwAppend("\n");
+            TextAppend(&lwText, "\n");
     }
-    LwAppend("    K  Millisecond each pass\n");
+    TextAppend(&lwText, "    K  Millisecond each pass\n");
     LwAppendTable(resultsTable.sp, first, last, passes);
 
     if (edition2) {
-        LwAppend("\n Size  Double Precision FFTs\n");
+        TextAppend(&lwText, "\n Size  Double Precision FFTs\n");
     } else {
-        LwAppend("\n Size  Double Precision FFTs ");
-        LwAppend(simdChoice.useSse2 ? "using SSE2\n" : "\n");
+        TextAppend(&lwText, "\n Size  Double Precision FFTs ");
+        TextAppend(&lwText, simdChoice.useSse2 ? "using SSE2\n" : "\n");
     }
-    LwAppend("    K  Millisecond each pass\n");
+    TextAppend(&lwText, "    K  Millisecond each pass\n");
     LwAppendTable(resultsTable.dp, first, last, passes);
 
     // The checks run on 1024K only; the entry says Max 1024 K exactly then.
     if (last == 10) {
-        LwAppend("\n%s\n", resultsTable.spCheckText);
-        LwAppend("%s\n", resultsTable.dpCheckText);
+        TextAppend(&lwText, "\n%s\n", resultsTable.spCheckText);
+        TextAppend(&lwText, "%s\n", resultsTable.dpCheckText);
     }
 
     RefreshDateTime();
-    LwAppend("\n               End FFT Test %s\n", resultsTable.dateTimeText);
+    TextAppend(&lwText, "\n               End FFT Test %s\n", resultsTable.dateTimeText);
 
-    if (!PlatformAppendFile(runSettings.logFileName, lwEntry, lwLength)) {
+    if (!PlatformAppendFile(runSettings.logFileName, lwText.text, lwText.length)) {
         PlatformMessageBox("Cannot open log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
         return 0;
     }

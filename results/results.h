@@ -2,9 +2,9 @@
 //
 // Contents, by the file that defines them:
 //   log_writer.cpp      WriteLogEntry
-//   log_reader.cpp      LoadGraphFromLog
+//   log_reader.cpp      LoadGraphFromLog, lastLoadedEntry
 //   compare.cpp         CompareSet, compareSet, ClearCompareSets, CaptureSetA, CaptureSetB
-//   compare_report.cpp  compareFileName, WriteComparisonFile
+//   compare_report.cpp  compareFileName, MinimumRatio, FormatRatioLabel, WriteComparisonFile
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ int WriteLogEntry();
 // directory) into the shared records, painting each one and asking whether to
 // page on; returns 0 when the file cannot be opened, otherwise 1.
 int LoadGraphFromLog();
+// The header number (1 = the first header of the file) of the entry the last
+// LoadGraphFromLog left on the screen; 0 when it loaded none.
+extern int32_t lastLoadedEntry;
 
 // ---- compare.cpp -------------------------------------------------------------
 
@@ -58,6 +61,12 @@ void CaptureSetB();
 
 // The comparison report's file, in startDirectory.
 inline constexpr char compareFileName[] = "Compare2.txt";
+
+// B/A of two minimum times; 0.0 when A has no value.
+double MinimumRatio(double b, double a);
+// A ratio's label in the report: " >=10  " above 9.999999, " %4.2f  ", or
+// " N/A  " for 0.0 (no ratio).
+void FormatRatioLabel(char out[16], double ratio);
 
 // Appends one comparison report to compareFileName; returns 1 when written,
 // 0 after the warning when the file could not be opened or filled.

@@ -1,8 +1,11 @@
 // app/batch/batch.h: zyntrel-batch, the benchmark without a display.
 //
 // Contents, by the file that defines them:
-//   main.cpp         the commands and the exit status
+//   main.cpp         the entry: options, then one command
 //   options.cpp      ParseBatchOptions: the command line, usage errors
+//   session.cpp      RunSession: start-up and loop with one command; images
+//   run_command.cpp  RunCommand: zyntrel-batch run
+//   log_commands.cpp ShowCommand, CompareCommand
 //   terminal.cpp     Esc and Ctrl-C, the time-limit question on the terminal
 //   progress.cpp     the progress display on stderr
 //   reports.cpp      the minimum table on stdout, the JSON document
@@ -21,8 +24,15 @@ inline constexpr int exitCancelled = 130;
 // Answer to the time-limit question when no one is asked.
 enum class LongAnswer { ask, ok, cancel };
 
+// A log file and the number of one of its entries (1 = the first).
+struct LogEntryChoice {
+    QString file;
+    int entry = 1;
+};
+
 struct BatchOptions {
-    QString command;  // "run"
+    QString command;  // "run", "show" or "compare"
+    int edition = 3;  // 3, or 2: the version 2 edition's kernels, arithmetic and texts
     int passes = 5;
     int minK = 1;
     int maxK = 1024;
@@ -32,6 +42,9 @@ struct BatchOptions {
     QString jsonFile;  // empty: no JSON document
     QString bmpFile;   // empty: no image
     QString pngFile;
+    LogEntryChoice logA;  // show: the entry shown; compare: set A
+    LogEntryChoice logB;  // compare: set B
+    bool report = false;  // compare: append the report to Compare2.txt
 };
 
 // ---- options.cpp ----------------------------------------------------------
@@ -41,6 +54,23 @@ struct BatchOptions {
 bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QString* reason, bool* exitNow);
 // The usage text printed after a usage error.
 QString BatchUsage();
+
+// ---- session.cpp ----------------------------------------------------------
+
+// Runs the program's start-up and loop with `command` carried out as the
+// main window's first message; false when start-up failed before it.
+bool RunSession(void (*command)());
+// Paints the graph on the main window's surface at once.
+void PaintWindow();
+// Saves the final graph as the options ask (--bmp, --png); false when a file
+// could not be written.
+bool SaveImages(const BatchOptions& options);
+
+// ---- the commands: exit statuses ----------------------------------------
+
+int RunCommand(const BatchOptions& options);
+int ShowCommand(const BatchOptions& options);
+int CompareCommand(const BatchOptions& options);
 
 // ---- terminal.cpp ---------------------------------------------------------
 

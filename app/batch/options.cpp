@@ -1,11 +1,19 @@
 // app/batch/options.cpp: the command line of zyntrel-batch.
 #include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "app/batch/batch.h"
 
 namespace {
 
-const QStringList commands = {"run"};
+// Which options each command takes; the others are usage errors there.
+const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long", "json", "edition"};
+const QStringList showOptions = {"entry"};
+const QStringList compareOptions = {"report"};
+const QStringList imageOptions = {"bmp", "png"};
 
 QCommandLineParser& Parser() {
     static QCommandLineParser parser;
@@ -13,18 +21,24 @@ QCommandLineParser& Parser() {
     if (built) return parser;
     built = true;
     parser.setApplicationDescription(
-        "Times complex FFTs of 1K to 1024K points in single and double precision without a display,\n"
-        "appends the run to the results log and prints the minimum milliseconds per size.");
-    parser.addPositionalArgument("command", "run: perform a benchmark run.", "run");
+        "The benchmark without a display.\n"
+        "  run                       time FFTs of 1K to 1024K points, append the run to the log\n"
+        "                            and print the minimum milliseconds of each size\n"
+        "  show LOG                  show an entry of a log: print its table, save its graph\n"
+        "  compare LOG_A[:N] LOG_B[:M]  ratios B/A of two entries (entry 1 unless :N is given)");
+    parser.addPositionalArgument("command", "run, show or compare, and their files.", "command [files]");
     parser.addOptions({
-        {"passes", "Timed passes of each size, 1 to 12 (default 5).", "N"},
-        {"min", "Smallest size in K: 1, 2, 4 ... 1024 (default 1).", "K"},
-        {"max", "Largest size in K: 1, 2, 4 ... 1024 (default 1024).", "K"},
-        {"seconds", "Time limit of one pass in whole seconds, above 0 (default 15).", "S"},
-        {"log", "Results log to append to (default Zyntrel.txt).", "FILE"},
-        {"yes", "Answer OK when the next sizes are likely to exceed the time limit."},
-        {"skip-long", "Answer Cancel then: skip the remaining sizes of that precision."},
-        {"json", "Also write the run as a JSON document.", "FILE"},
+        {"passes", "run: timed passes of each size, 1 to 12 (default 5).", "N"},
+        {"min", "run: smallest size in K: 1, 2, 4 ... 1024 (default 1).", "K"},
+        {"max", "run: largest size in K: 1, 2, 4 ... 1024 (default 1024).", "K"},
+        {"seconds", "run: time limit of one pass in whole seconds, above 0 (default 15).", "S"},
+        {"log", "run: results log to append to (default Zyntrel.txt).", "FILE"},
+        {"yes", "run: answer OK when the next sizes are likely to exceed the time limit."},
+        {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
+        {"json", "run: also write the run as a JSON document.", "FILE"},
+        {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
+        {"entry", "show: the entry of LOG to show, 1 for the first (default 1).", "N"},
+        {"report", "compare: append the comparison report to Compare2.txt."},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
         {"png", "Save the same picture as a PNG image.", "FILE"},
     });
@@ -52,36 +66,30 @@ bool ParseSize(const QCommandLineParser& parser, const char* name, int* sizeK, Q
     return true;
 }
 
-}  // namespace
-
-QString BatchUsage() { return Parser().helpText(); }
-
-bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QString* reason, bool* exitNow) {
-    QCommandLineParser& parser = Parser();
-    *exitNow = false;
-    if (!parser.parse(arguments)) {
-        *reason = parser.errorText();
+bool ParseFileName(const QCommandLineParser& parser, const char* name, QString* file, QString* reason) {
+    if (!parser.isSet(name)) return true;
+    *file = parser.value(name);
+    if (file->isEmpty() || file->toLocal8Bit().size() > 255) {
+        *reason = QString("--%1: the file name must have 1 to 255 characters").arg(name);
         return false;
     }
-    if (parser.isSet("help")) {
-        fputs(qPrintable(parser.helpText()), stdout);
-        *exitNow = true;
-        return true;
-    }
-    if (parser.isSet("version")) {
-        parser.showVersion();  // prints and exits with status 0
-    }
-    QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        *reason = "no command given";
-        return false;
-    }
-    if (positional.size() > 1 || !commands.contains(positional[0])) {
-        *reason = QString("unknown command: %1").arg(positional.join(' '));
-        return false;
-    }
-    options->command = positional[0];
+    return true;
+}
 
+// "LOG" or "LOG:N" with N a whole number from 1.
+bool ParseLogEntry(const QString& text, LogEntryChoice* choice, QString* reason) {
+    static const QRegularExpression numbered("^(.+):([0-9]+)$");
+    QRegularExpressionMatch match = numbered.match(text);
+    choice->file = match.hasMatch() ? match.captured(1) : text;
+    choice->entry = match.hasMatch() ? match.captured(2).toInt() : 1;
+    if (choice->entry < 1) {
+        *reason = QString("%1: entries are numbered from 1").arg(text);
+        return false;
+    }
+    return true;
+}
+
+bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QString* reason) {
     if (parser.isSet("passes")) {
         QString text = parser.value("passes");
         if (!ParseInt(text, &options->passes) || options->passes < 1 || options->passes > 12) {
@@ -102,27 +110,85 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
             return false;
         }
     }
-    if (parser.isSet("log")) {
-        options->logFile = parser.value("log");
-        if (options->logFile.isEmpty() || options->logFile.toLocal8Bit().size() > 255) {
-            *reason = "--log: the file name must have 1 to 255 characters";
-            return false;
-        }
-    }
+    if (!ParseFileName(parser, "log", &options->logFile, reason)) return false;
     if (parser.isSet("yes") && parser.isSet("skip-long")) {
         *reason = "--yes and --skip-long exclude each other";
         return false;
     }
     if (parser.isSet("yes")) options->longAnswer = LongAnswer::ok;
     if (parser.isSet("skip-long")) options->longAnswer = LongAnswer::cancel;
+    if (parser.isSet("edition")) {
+        QString text = parser.value("edition");
+        if (text != "2" && text != "3") {
+            *reason = QString("--edition %1: the edition is 2 or 3").arg(text);
+            return false;
+        }
+        options->edition = text.toInt();
+    }
     if (parser.isSet("json")) options->jsonFile = parser.value("json");
-    if (parser.isSet("bmp")) {
-        options->bmpFile = parser.value("bmp");
-        if (options->bmpFile.isEmpty() || options->bmpFile.toLocal8Bit().size() > 255) {
-            *reason = "--bmp: the file name must have 1 to 255 characters";
+    return true;
+}
+
+}  // namespace
+
+QString BatchUsage() { return Parser().helpText(); }
+
+bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QString* reason, bool* exitNow) {
+    QCommandLineParser& parser = Parser();
+    *exitNow = false;
+    if (!parser.parse(arguments)) {
+        *reason = parser.errorText();
+        return false;
+    }
+    if (parser.isSet("help")) {
+        fputs(qPrintable(parser.helpText()), stdout);
+        *exitNow = true;
+        return true;
+    }
+    if (parser.isSet("version")) parser.showVersion();  // prints and exits with status 0
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        *reason = "no command given";
+        return false;
+    }
+    options->command = positional.takeFirst();
+    const struct {
+        const char* command;
+        int files;
+        const QStringList& options;
+    } commands[] = {{"run", 0, runOptions}, {"show", 1, showOptions}, {"compare", 2, compareOptions}};
+    const auto* command = std::find_if(std::begin(commands), std::end(commands),
+                                       [&](const auto& c) { return options->command == c.command; });
+    if (command == std::end(commands)) {
+        *reason = QString("unknown command: %1").arg(options->command);
+        return false;
+    }
+    if (positional.size() != command->files) {
+        *reason = command->files == 0 ? QString("%1 takes no file").arg(options->command)
+                                      : QString("%1 takes %2 log file%3").arg(options->command).arg(command->files)
+                                            .arg(command->files > 1 ? "s" : "");
+        return false;
+    }
+    for (const QString& name : parser.optionNames()) {
+        if (!command->options.contains(name) && !imageOptions.contains(name)) {
+            *reason = QString("--%1 does not apply to %2").arg(name, options->command);
             return false;
         }
     }
-    if (parser.isSet("png")) options->pngFile = parser.value("png");
-    return true;
+    if (!ParseFileName(parser, "bmp", &options->bmpFile, reason) ||
+        !ParseFileName(parser, "png", &options->pngFile, reason))
+        return false;
+
+    if (options->command == "run") return ParseRunOptions(parser, options, reason);
+    if (options->command == "show") {
+        options->logA.file = positional[0];
+        if (parser.isSet("entry") && (!ParseInt(parser.value("entry"), &options->logA.entry) || options->logA.entry < 1)) {
+            *reason = QString("--entry %1: entries are numbered from 1").arg(parser.value("entry"));
+            return false;
+        }
+        return true;
+    }
+    options->report = parser.isSet("report");
+    return ParseLogEntry(positional[0], &options->logA, reason) && ParseLogEntry(positional[1], &options->logB, reason);
 }

@@ -40,10 +40,31 @@ TEST(BatchOptions, EveryOptionIsTaken) {
     EXPECT_EQ(options.logFile, "x.txt");
     EXPECT_EQ(options.longAnswer, LongAnswer::cancel);
     EXPECT_EQ(options.jsonFile, "r.json");
+    EXPECT_EQ(options.edition, 3);
     options = BatchOptions{};
-    ASSERT_TRUE(Parse({"run", "--yes", "--passes=1", "--min=1024"}, &options, &reason)) << qPrintable(reason);
+    ASSERT_TRUE(Parse({"run", "--yes", "--passes=1", "--min=1024", "--edition", "2"}, &options, &reason))
+        << qPrintable(reason);
+    EXPECT_EQ(options.edition, 2);
     EXPECT_EQ(options.longAnswer, LongAnswer::ok);
     EXPECT_EQ(options.minK, 1024);
+}
+
+TEST(BatchOptions, ShowAndCompareTakeTheirLogEntries) {
+    BatchOptions options;
+    QString reason;
+    ASSERT_TRUE(Parse({"show", "runs.txt", "--entry", "3", "--bmp", "g.bmp"}, &options, &reason)) << qPrintable(reason);
+    EXPECT_EQ(options.command, "show");
+    EXPECT_EQ(options.logA.file, "runs.txt");
+    EXPECT_EQ(options.logA.entry, 3);
+    EXPECT_EQ(options.bmpFile, "g.bmp");
+
+    options = BatchOptions{};
+    ASSERT_TRUE(Parse({"compare", "a.txt", "dir/b:c.txt:12", "--report"}, &options, &reason)) << qPrintable(reason);
+    EXPECT_EQ(options.logA.file, "a.txt");
+    EXPECT_EQ(options.logA.entry, 1);
+    EXPECT_EQ(options.logB.file, "dir/b:c.txt") << "only a trailing :N numbers the entry";
+    EXPECT_EQ(options.logB.entry, 12);
+    EXPECT_TRUE(options.report);
 }
 
 struct UsageCase {
@@ -55,7 +76,13 @@ TEST(BatchOptions, UsageErrorsGiveAReason) {
     const UsageCase cases[] = {
         {{}, "no command"},
         {{"walk"}, "unknown command"},
-        {{"run", "extra"}, "unknown command"},
+        {{"run", "extra"}, "run takes no file"},
+        {{"show"}, "show takes 1 log file"},
+        {{"compare", "a.txt"}, "compare takes 2 log files"},
+        {{"compare", "a.txt:0", "b.txt"}, "numbered from 1"},
+        {{"show", "a.txt", "--entry", "0"}, "--entry 0"},
+        {{"show", "a.txt", "--passes", "3"}, "--passes does not apply to show"},
+        {{"run", "--report"}, "--report does not apply to run"},
         {{"run", "--passes", "0"}, "--passes 0"},
         {{"run", "--passes", "13"}, "--passes 13"},
         {{"run", "--passes", "five"}, "--passes five"},
@@ -70,6 +97,7 @@ TEST(BatchOptions, UsageErrorsGiveAReason) {
         {{"run", "--yes", "--skip-long"}, "exclude"},
         {{"run", "--colour"}, "colour"},
         {{"run", "--passes"}, "passes"},
+        {{"run", "--edition", "4"}, "--edition 4"},
     };
     for (const UsageCase& c : cases) {
         BatchOptions options;

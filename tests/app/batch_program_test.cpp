@@ -97,4 +97,65 @@ TEST(BatchProgram, UnwritableLogGivesStatusOneAndStillTheTable) {
     EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 11);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two logged runs of either edition, shown and compared again.
+TEST(BatchProgram, EntriesOfEitherEditionAreShownAndCompared) {
+    QTemporaryDir dir;
+    ASSERT_EQ(RunBatch(dir.path(), "run --passes 1 --max 4 --log runs.txt").status, 0);
+    ASSERT_EQ(RunBatch(dir.path(), "run --passes 2 --max 8 --log runs.txt --edition 2").status, 0);
+    QByteArray log = ReadAll(dir.path() + "/runs.txt");
+    EXPECT_TRUE(log.contains("     Zyntrel Test  Version 2.00 "));
+    EXPECT_TRUE(log.contains(" By Kel Marrowdene via Orvin Pellam's code and new optimisation\n"));
+    EXPECT_TRUE(log.contains("\n Size  Single Precision FFTs\n")) << "version 2 headings name no instruction set";
+
+    Outcome shown = RunBatch(dir.path(), "show runs.txt --entry 2 --bmp shown.bmp");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    std::vector<std::string> rows = Lines(shown.out);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_NE(rows[3].substr(4, 7), "       ") << "entry 2 measured 8K";
+    EXPECT_EQ(rows[4], "  16              ");
+    EXPECT_EQ(ReadAll(dir.path() + "/shown.bmp").size(), 137262);
+
+    Outcome compared = RunBatch(dir.path(), "compare runs.txt:2 runs.txt:2 --report");
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    rows = Lines(compared.out);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0], "   1 1.00   1.00  ") << "an entry against itself";
+    EXPECT_EQ(rows[4], "  16 N/A   N/A  ");
+    QByteArray report = ReadAll(dir.path() + "/Compare2.txt");
+    EXPECT_TRUE(report.contains(" Comparison of RAM Burst Speed Tuned Version 2 Results\n"));
+
+    compared = RunBatch(dir.path(), "compare runs.txt:1 runs.txt:2");
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    EXPECT_EQ(Lines(compared.out)[3], "   8 N/A   N/A  ") << "8K was measured in B only";
+}
+
+TEST(BatchProgram, MissingLogOrEntryGivesStatusOne) {
+    QTemporaryDir dir;
+    Outcome missing = RunBatch(dir.path(), "show none.txt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.txt: Cannot open graph log file"), std::string::npos) << missing.err;
+    EXPECT_TRUE(missing.out.empty());
+
+    ASSERT_EQ(RunBatch(dir.path(), "run --passes 1 --max 1 --log runs.txt").status, 0);
+    Outcome beyond = RunBatch(dir.path(), "show runs.txt --entry 2");
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_NE(beyond.err.find("runs.txt: Entry 2 not found"), std::string::npos) << beyond.err;
+    EXPECT_EQ(RunBatch(dir.path(), "compare runs.txt none.txt").status, 1);
+}
+
 }  // namespace

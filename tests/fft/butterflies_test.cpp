@@ -60,7 +60,7 @@ void PrintTo(const KernelCase& c, std::ostream* os)
     *os << c.q << " butterflies at " << c.start << " of span " << c.span;
 }
 
-class Kernels : public FftTest, public ::testing::WithParamInterface<KernelCase> {};
+class Kernels : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P(Kernels, SingleButterfliesOfTheFirstGroup) { ExpectOneGroup<EngineSP>(GetParam()); }
 TEST_P(Kernels, DoubleButterfliesOfTheFirstGroup) { ExpectOneGroup<EngineDP>(GetParam()); }

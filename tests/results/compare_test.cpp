@@ -50,6 +50,7 @@ protected:
 
     std::string WriteReport() {
         fs::remove(scratch / "Compare2.txt");
+        HeadlessResetMessageBoxes();
         EXPECT_EQ(WriteComparisonFile(), 1);
         EXPECT_TRUE(HeadlessMessageBoxes().empty());
         return ReadWhole(scratch / "Compare2.txt");
@@ -127,7 +128,7 @@ TEST_F(CompareTest, BarsLabelsAndMarks) {
          {0.0, 0.0, 5.0, 1.0},
          {0.0, 5.0, 0.0, 1.5},
          " Minimum Ratio =  1.5000. Maximum Ratio = 1.5000",
-         {" N/A  ", " N/A  ", " N/A  ", " 1.50  " + Bar(59, "1")}},
+         {" N/A  ", " N/A  ", " N/A  ", " 1.50  " + Bar(39, "1" + Bar(20))}},
         {"no ratio at all", {}, {}, " Minimum Ratio =  1000000.0000. Maximum Ratio = 0.0000", {}},
     };
     for (const auto& c : cases) {
@@ -150,7 +151,7 @@ TEST_F(CompareTest, DoublePrecisionSharesTheScale) {
     EXPECT_EQ(SpBars(report)[0], " 1.50  " + Bar(19, "1" + Bar(10)));
     std::vector<std::string> dp = DpBars(report);
     ASSERT_EQ(dp.size(), 11u);
-    EXPECT_EQ(dp[0], " 3.00  " + Bar(19, "1" + Bar(19, "2" + Bar(20))));
+    EXPECT_EQ(dp[0], " 3.00  " + Bar(19, "1" + Bar(19, "2" + Bar(19, "3"))));
     EXPECT_EQ(dp[1], " 0.50  " + Bar(10));
     EXPECT_NE(report.find(" Minimum Ratio =  0.5000. Maximum Ratio = 3.0000\n"), std::string::npos);
     EXPECT_EQ(report.substr(report.size() - 9), "\n N/A  \n\n");
@@ -237,7 +238,7 @@ TEST_F(CompareTest, CancelledFirstChoiceComparesWithNothing) {
     ASSERT_EQ(Load("reader_one.txt"), 1);
     CaptureSetB();
     const std::string previousLabel = compareSet.labelA;
-    const double previousMin = compareSet.spMinA[1];
+    const double previousMin = compareSet.spMinA[0];
     ASSERT_GT(previousMin, 0.0);
 
     // The new comparison: no first file, then B.
@@ -251,7 +252,7 @@ TEST_F(CompareTest, CancelledFirstChoiceComparesWithNothing) {
             EXPECT_EQ(resultsTable.dp[i][j], 0.0);
         }
     EXPECT_EQ(compareSet.labelA, previousLabel);
-    EXPECT_EQ(compareSet.spMinA[1], previousMin);
+    EXPECT_EQ(compareSet.spMinA[0], previousMin);
     EXPECT_STREQ(systemSummary.windowsText, " CPU AuthenticAMD, Features Code 0383FBFF, Model Code 00000662, 1200 MHz");
 
     // A report saved now still compares the old A's minimum times with B's.
@@ -259,18 +260,13 @@ TEST_F(CompareTest, CancelledFirstChoiceComparesWithNothing) {
     EXPECT_NE(report.find("\n A " + previousLabel + "\n B " + std::string(w51).substr(0, 48) + "\n"),
               std::string::npos)
         << report;
-    EXPECT_EQ(SpBars(report)[1].substr(0, 7), " 0.81  ") << report;  // 1.040 / 1.280
+    EXPECT_EQ(SpBars(report)[0].substr(0, 7), " 0.84  ") << report;  // 0.244 / 0.290
 }
 
 TEST_F(CompareTest, UnwritableFileWarnsAndReturns0) {
     fs::create_directory(scratch / "Compare2.txt");
     EXPECT_EQ(WriteComparisonFile(), 0);
-    const auto& boxes = HeadlessMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Cannot open compare file");
-    EXPECT_EQ(boxes[0].caption, "Compare2.txt");
-    EXPECT_EQ(boxes[0].style, mbIconWarning | mbOk);
-    EXPECT_EQ(boxes[0].owned, 0);
+    ExpectBoxes({{"Cannot open compare file", "Compare2.txt"}});
 }
 
 }  // namespace

@@ -8,20 +8,12 @@ namespace {
 const char w51[] = " Windows NT Version 5.1, build 2600, Service Pack 1";
 const char cpuIntel[] = " CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 1000 MHz";
 
-struct Box {
-    std::string text, caption;
-};
-
-void ExpectBoxes(const std::vector<Box>& expected) {
-    const auto& shown = HeadlessMessageBoxes();
-    ASSERT_EQ(shown.size(), expected.size());
-    for (size_t k = 0; k < expected.size(); k++) {
-        EXPECT_EQ(shown[k].text, expected[k].text) << k;
-        EXPECT_EQ(shown[k].caption, expected[k].caption) << k;
-        bool question = expected[k].text == "Search for another graph?";
-        EXPECT_EQ(shown[k].style, question ? (mbYesNo | mbIconQuestion) : (mbIconWarning | mbOk)) << k;
-        EXPECT_EQ(shown[k].owned, question ? 1 : 0) << k;
-    }
+// Passes, size range and time limit as an entry set them.
+void ExpectSettings(int32_t passes, int32_t first, int32_t last, int32_t seconds) {
+    EXPECT_EQ(runSettings.passes, passes);
+    EXPECT_EQ(runSettings.minSizeIndex, first);
+    EXPECT_EQ(runSettings.maxSizeIndex, last);
+    EXPECT_EQ(runSettings.maxSeconds, seconds);
 }
 
 void FillTables(double value) {
@@ -43,10 +35,7 @@ TEST_F(ReaderTest, SingleEntryLoadsPaintsAndAsksNothing) {
     EXPECT_STREQ(systemSummary.cpuText, cpuIntel);
     EXPECT_STREQ(systemSummary.memoryText, " From GlobalMemoryStatus: Size 523744 KB, Free 301236 KB");
     EXPECT_EQ(systemSummary.memoryKB, 523744);  // the version 3 form names its size after "Size"
-    EXPECT_EQ(runSettings.passes, 3);
-    EXPECT_EQ(runSettings.minSizeIndex, 0);
-    EXPECT_EQ(runSettings.maxSizeIndex, 2);
-    EXPECT_EQ(runSettings.maxSeconds, 15);
+    ExpectSettings(3, 0, 2, 15);
     EXPECT_EQ(runState.loadedFromLog, 1);
     EXPECT_EQ(compareSet.versionB, 3);
 
@@ -67,11 +56,12 @@ TEST_F(ReaderTest, ThreeEntriesPageOnYes) {
     const struct {
         std::vector<int32_t> answers;
         std::vector<Box> boxes;
+        size_t shown;
         const char* shownStart;
     } cases[] = {
-        {{idNo}, {more1}, " Wed May  7 14:00:01 2003 "},
-        {{idYes, idNo}, {more1, more2}, " Thu May  8 08:30:00 2003 "},
-        {{idYes, idYes}, {more1, more2}, " Fri May  9 17:45:30 2003 "},  // the last one asks nothing
+        {{idNo}, {more1}, 1, " Wed May  7 14:00:01 2003 "},
+        {{idYes, idNo}, {more1, more2}, 2, " Thu May  8 08:30:00 2003 "},
+        {{idYes, idYes}, {more1, more2}, 3, " Fri May  9 17:45:30 2003 "},  // the last one asks nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shownStart);
@@ -79,14 +69,12 @@ TEST_F(ReaderTest, ThreeEntriesPageOnYes) {
         HeadlessResetMessageBoxes();
         ASSERT_EQ(Load(file, c.answers), 1);
         ExpectBoxes(c.boxes);
-        EXPECT_EQ(paints.size(), c.answers.size());
+        EXPECT_EQ(paints.size(), c.shown);
         EXPECT_STREQ(resultsTable.dateTimeText, c.shownStart);
     }
 
     // The final state of Yes, Yes: the third entry alone, 1K over 4 passes.
-    EXPECT_EQ(runSettings.passes, 4);
-    EXPECT_EQ(runSettings.minSizeIndex, 0);
-    EXPECT_EQ(runSettings.maxSizeIndex, 0);
+    ExpectSettings(4, 0, 0, 15);
     EXPECT_EQ(systemSummary.memoryKB, 1047552);
     ExpectRow(resultsTable.sp[0], 1, {0.211, 0.209, 0.210, 0.212});
     ExpectRow(resultsTable.dp[0], 1, {0.333, 0.331, 0.330, 0.332});
@@ -103,10 +91,7 @@ TEST_F(ReaderTest, Version2EntryBetweenVersion3Entries) {
     EXPECT_EQ(compareSet.versionB, 2);
     EXPECT_STREQ(systemSummary.memoryText, " Memory 130544 KB, Free 60000 KB");
     EXPECT_EQ(systemSummary.memoryKB, 130544);
-    EXPECT_EQ(runSettings.passes, 1);
-    EXPECT_EQ(runSettings.minSizeIndex, 3);
-    EXPECT_EQ(runSettings.maxSizeIndex, 5);
-    EXPECT_EQ(runSettings.maxSeconds, 20);
+    ExpectSettings(1, 3, 5, 20);
     ExpectRow(resultsTable.sp[3], 8, {3.05});
     ExpectRow(resultsTable.sp[4], 16, {7.20});
     ExpectRow(resultsTable.sp[5], 32, {16.4});
@@ -207,10 +192,7 @@ TEST_F(ReaderTest, AbandonedEntriesAreSkipped) {
     EXPECT_EQ(compareSet.versionB, 3);
     EXPECT_STREQ(systemSummary.windowsText, " Windows NT Version 6.0, build 6000, ");
     EXPECT_EQ(systemSummary.memoryKB, 2096128);
-    EXPECT_EQ(runSettings.passes, 3);
-    EXPECT_EQ(runSettings.minSizeIndex, 1);
-    EXPECT_EQ(runSettings.maxSizeIndex, 3);
-    EXPECT_EQ(runSettings.maxSeconds, 30);
+    ExpectSettings(3, 1, 3, 30);
 }
 
 TEST_F(ReaderTest, Range4KTo64K) {

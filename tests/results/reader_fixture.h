@@ -47,6 +47,24 @@ inline void RecordPaint() {
     paints.push_back(p);
 }
 
+struct Box {
+    std::string text, caption;
+};
+
+// The message boxes shown, in order: the reader's question is owned by the
+// main window and offers Yes and No; every warning has OK and no owner.
+inline void ExpectBoxes(const std::vector<Box>& expected) {
+    const auto& shown = HeadlessMessageBoxes();
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); k++) {
+        EXPECT_EQ(shown[k].text, expected[k].text) << k;
+        EXPECT_EQ(shown[k].caption, expected[k].caption) << k;
+        bool question = expected[k].text == "Search for another graph?";
+        EXPECT_EQ(shown[k].style, question ? (mbYesNo | mbIconQuestion) : (mbIconWarning | mbOk)) << k;
+        EXPECT_EQ(shown[k].owned, question ? 1 : 0) << k;
+    }
+}
+
 inline std::string ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -1,0 +1,51 @@
+// app/batch/session.cpp: the desktop program's start-up and loop, on the headless platform.
+#include <cstdio>
+
+#include "app/batch/batch.h"
+#include "core/core.h"
+#include "graph/graph.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+// The one message a session posts to its main window: carry out the command.
+constexpr int32_t commandMessage = 1;
+void (*sessionCommand)() = nullptr;
+bool commandCarriedOut = false;
+
+void SessionWindowProcedure(int32_t message, int64_t) {
+    if (message != commandMessage || !sessionCommand) return;
+    commandCarriedOut = true;
+    sessionCommand();
+}
+
+}  // namespace
+
+void PaintWindow() {
+    GraphCanvas* canvas = PlatformBeginWindowPaint();
+    if (canvas) PaintGraph(canvas, runSettings.sizeCount, runSettings.sizeCount);
+    PlatformEndWindowPaint(canvas);
+}
+
+bool RunSession(void (*command)()) {
+    sessionCommand = command;
+    runHooks.windowProcedure = SessionWindowProcedure;
+    runHooks.paintGraphNow = PaintWindow;
+    runHooks.redrawGraph = RedrawGraph;
+    HeadlessPostMessage(commandMessage, 0);
+    ProgramMain(1);  // the loop ends once the command's work is done and the queue is empty
+    return commandCarriedOut;
+}
+
+bool SaveImages(const BatchOptions& options) {
+    bool saved = true;
+    if (!options.bmpFile.isEmpty()) {
+        snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", qPrintable(options.bmpFile));
+        saved = SaveGraphBmp() == 1;
+    }
+    if (!options.pngFile.isEmpty() && !SaveGraphPng(qPrintable(options.pngFile))) {
+        fprintf(stderr, "%s: Cannot write PNG file\n", qPrintable(options.pngFile));
+        saved = false;
+    }
+    return saved;
+}
