@@ -9,8 +9,14 @@
 //   tables.cpp      MakeBitReverseTable, MakeTwiddlesSP/DP, MakeSignalSP/DP
 //   drivers_sp.cpp  FftPlainSP, FftBurstSP
 //   drivers_dp.cpp  FftPlainDP, FftBurstDP (both on the loops of driver_loops.h)
-//   kernel_choice.cpp  ChooseKernelSP, ChooseKernelDP
-//   scalar/         Butterfly1SP .. Butterfly4DP, the plain floating-point kernels
+//   kernel_choice.cpp  ChooseKernelSP/DP, ChoosePermuteDP, fftSimdKernels,
+//                   SimdKernelsInstalled, fftExtendedPrecision
+//   scalar/         Butterfly1SP .. Butterfly4DP, the plain floating-point kernels,
+//                   and ExtendedButterfly1SP .. 4DP, the version 2 edition's
+//   simd/           the SSE, SSE2 and 3DNow! kernels and the SSE2 permutation, in
+//                   the library zyntrel_fft_simd only; InstallSimdKernels plugs
+//                   them in. Nothing else in this folder names a SIMD symbol, so
+//                   a program that does not link that library holds no SIMD code.
 #pragma once
 
 #include <cstdint>
@@ -122,7 +128,60 @@ void Butterfly1DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
 void Butterfly2DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
 void Butterfly4DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
 
-// kernel_choice.cpp: the kernel every driver calls for a stage of half-span L
-// (1, 2, or 4 and more); the one place where kernel variants are selected.
+// The version 2 edition's kernels: the same operations evaluated with a 64-bit
+// significand (long double on x86-64), rounded to the element type on storing.
+void ExtendedButterfly1SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void ExtendedButterfly2SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void ExtendedButterfly4SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void ExtendedButterfly1DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+void ExtendedButterfly2DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+void ExtendedButterfly4DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+
+// The bit-reversal permutation of FftPlainDP with the scaling by s folded in.
+using PermuteDP = void (*)(ComplexDP* data, const int32_t* reverse, int32_t n, double s);
+
+// ---- kernel_choice.cpp: the one place where kernel variants are selected --
+
+// The SIMD entry points, filled in by InstallSimdKernels; null while the
+// program holds no SIMD kernels.
+struct FftSimdKernels {
+    KernelSP sseButterfly2SP, sseButterfly4SP;
+    KernelSP amd3DNowButterfly1SP, amd3DNowButterfly2SP, amd3DNowButterfly4SP;
+    KernelDP sse2Butterfly1DP, sse2Butterfly2DP, sse2Butterfly4DP;
+    PermuteDP sse2PermuteDP;
+};
+extern const FftSimdKernels* fftSimdKernels;
+
+// 1 once the SIMD kernels are installed; while 0 the SimdChoice rules leave
+// every flag clear, whatever the processor offers.
+int32_t SimdKernelsInstalled();
+
+// 1 in the version 2 edition: every kernel is an extended-precision scalar one
+// and no SIMD code runs, whatever simdChoice says. 0 by default.
+extern int32_t fftExtendedPrecision;
+
+// The kernel every driver calls for a stage of half-span L (1, 2, or 4 and
+// more), by simdChoice read at every call.
 KernelSP ChooseKernelSP(int32_t halfSpan);
 KernelDP ChooseKernelDP(int32_t halfSpan);
+// The SSE2 permutation when useSse2 selects it, else null (the scalar one).
+PermuteDP ChoosePermuteDP();
+
+// ---- simd/ (zyntrel_fft_simd): the SIMD kernels ---------------------------
+
+// Each reads the TwiddleSet of its precision, writes its factor vectors to
+// simdConstants and works as the scalar kernel it replaces. The SSE and SSE2
+// kernels need a 16-byte aligned base.
+void SseButterfly2SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void SseButterfly4SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void Amd3DNowButterfly1SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void Amd3DNowButterfly2SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void Amd3DNowButterfly4SP(int32_t count, int32_t start, int32_t span, ComplexSP* base);
+void Sse2Butterfly1DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+void Sse2Butterfly2DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+void Sse2Butterfly4DP(int32_t count, int32_t start, int32_t span, ComplexDP* base);
+// (s, s) at bytes 128..143 of simdConstants, bytes 16..31 as the swap slot.
+void Sse2PermuteDP(ComplexDP* data, const int32_t* reverse, int32_t n, double s);
+// Points fftSimdKernels at the kernels above; the version 3 programs call it
+// first thing in main().
+void InstallSimdKernels();

@@ -39,6 +39,7 @@ int WriteLogAndRemember() {
 
 int RunCommand(const BatchOptions& options) {
     rc.options = &options;
+    InstallTerminal(options.longAnswer);
     QString governor = FrequencyGovernor();
     if (!governor.isEmpty() && governor != "performance")
         fprintf(stderr, "zyntrel-batch: warning: the processor frequency governor is \"%s\", not \"performance\"; "
@@ -47,7 +48,6 @@ int RunCommand(const BatchOptions& options) {
     programEdition = options.edition;
     runHooks.writeLogEntry = WriteLogAndRemember;
     runHooks.afterStep = ShowProgress;
-    InstallTerminal(options.longAnswer);
     bool started = RunSession(StartConfiguredRun);
     RestoreTerminal();
     EndProgress();

@@ -1,8 +1,9 @@
 // fft/scalar/butterfly_loop.h: the radix-2 butterfly loop behind every scalar kernel.
 //
-// Files here: butterflies_sp.cpp and butterflies_dp.cpp instantiate this loop
-// for one element type each, with double as the working type. A working type
-// wider than double (long double) gives the extended-precision set.
+// Files here are named butterflies_<set>.cpp: butterflies_sp.cpp and
+// butterflies_dp.cpp instantiate this loop for one element type each, with
+// double as the working type; butterflies_extended.cpp instantiates it for both
+// element types with long double, the version 2 edition's extended set.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // tests/app/batch_program_test.cpp: zyntrel-batch as a process: exit status, outputs, log.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +160,54 @@ TEST(BatchProgram, MissingLogOrEntryGivesStatusOne) {
     EXPECT_EQ(beyond.status, 1);
     EXPECT_NE(beyond.err.find("runs.txt: Entry 2 not found"), std::string::npos) << beyond.err;
     EXPECT_EQ(RunBatch(dir.path(), "compare runs.txt none.txt").status, 1);
+}
+
+// Starts a default run in `dir` with stdin on `input` (a terminal or
+// /dev/null), waits for its first progress line, then `interrupt`s it;
+// returns the exit status.
+int InterruptedRun(const QString& dir, int input, void (*interrupt)(pid_t)) {
+    std::string out = (dir + "/out.txt").toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string err = (dir + "/err.txt").toStdString();
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string log = (dir + "/runs.txt").toStdString();
+    const char* argv[] = {ZYNTREL_BATCH, "run", "--log", log.c_str(), "--yes", nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, ZYNTREL_BATCH, &actions, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // The first step has run (so Esc and Ctrl-C are watched) once stderr has
+    // a progress line; the whole run takes more than a second.
+    for (int waited = 0; waited < 20000 && ReadAll(QString::fromStdString(err)).isEmpty(); waited += 10)
+        usleep(10 * 1000);
+    interrupt(pid);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BatchProgram, CtrlCEndsTheRunWithoutLogEntry) {
+    QTemporaryDir dir;
+    int input = open("/dev/null", O_RDONLY);
+    EXPECT_EQ(InterruptedRun(dir.path(), input, [](pid_t pid) { kill(pid, SIGINT); }), 130);
+    close(input);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/runs.txt"));
+    EXPECT_EQ(Lines(ReadAll(dir.path() + "/out.txt").toStdString()).size(), 11u) << "the table is still printed";
+}
+
+int terminalMaster = -1;
+
+TEST(BatchProgram, EscOnTheTerminalEndsTheRun) {
+    QTemporaryDir dir;
+    int slave = -1;
+    ASSERT_EQ(openpty(&terminalMaster, &slave, nullptr, nullptr, nullptr), 0);
+    int status = InterruptedRun(dir.path(), slave, [](pid_t) { (void)!write(terminalMaster, "\x1b", 1); });
+    close(slave);
+    close(terminalMaster);
+    EXPECT_EQ(status, 130);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/runs.txt"));
 }
 
 }  // namespace
