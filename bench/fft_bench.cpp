@@ -1,11 +1,17 @@
-// bench/fft_bench.cpp: the FFT drivers beside FFTW's plans, per size and precision, with a summary table.
+// bench/fft_bench.cpp: the FFT drivers on scalar and SIMD kernels beside FFTW's plans, per size and precision, with a summary table.
 //
 // Each of our iterations rebuilds the bit-reversal table, the twiddles and the
 // tone as a measurement step does and times the driver call alone (manual
-// time). FFTW's plans (FFTW_MEASURE, one thread) get the same tone copied in
-// before each timed execute: in place beside the plain drivers, out of place
-// beside the blocked ones. FFTW does not scale by 1/n; our drivers fold the
-// scaling into their permutation.
+// time), once with every SimdChoice flag clear (the plain floating-point
+// kernels) and once with the flag of the precision set (useSse: SSE kernels
+// from the second stage on; useSse2: SSE2 kernels and permutation). FFTW's
+// plans (FFTW_MEASURE, one thread) get the same tone copied in before each
+// timed execute: in place beside the plain drivers, out of place beside the
+// blocked ones. FFTW does not scale by 1/n; our drivers fold the scaling into
+// their permutation. Every benchmark runs five repetitions, interleaved with
+// the others, and the table takes the fastest, as the program's side table
+// shows the minimum over the passes: on a shared machine the slow outliers
+// are other work, not ours.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -23,6 +29,8 @@ namespace {
 
 constexpr int32_t firstExponent = 10;
 constexpr int32_t lastExponent = 20;
+constexpr int32_t repetitions = 5;
+constexpr double minSecondsPerRepetition = 0.1;
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -30,11 +38,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 }
 
 // The measurement step's inputs for 2^m points, then the timed driver call.
-void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst)
+void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst, bool simd)
 {
     const int32_t n = 1 << m;
     void (*const driver)(int32_t, int32_t) =
         dp ? (burst ? FftBurstDP : FftPlainDP) : (burst ? FftBurstSP : FftPlainSP);
+    simdChoice = {simd && !dp ? 1 : 0, simd && dp ? 1 : 0, 0};
     for (auto _ : state) {
         MakeBitReverseTable(m);
         if (dp) {
@@ -48,6 +57,7 @@ void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst)
         driver(m, n);
         state.SetIterationTime(SecondsSince(start));
     }
+    simdChoice = {0, 0, 0};
     benchmark::DoNotOptimize(fftWorkspace.work[0]);
     benchmark::DoNotOptimize(fftWorkspace.data[0]);
 }
@@ -94,9 +104,10 @@ std::string SizeName(int32_t m)
     return std::to_string((1 << m) / 1024) + "K";
 }
 
-std::string OursName(int32_t m, bool dp, bool burst)
+std::string OursName(int32_t m, bool dp, bool burst, bool simd)
 {
-    return std::string(burst ? "FftBurst" : "FftPlain") + (dp ? "DP/" : "SP/") + SizeName(m);
+    return std::string(burst ? "FftBurst" : "FftPlain") + (dp ? "DP/" : "SP/") +
+           (simd ? (dp ? "sse2/" : "sse/") : "scalar/") + SizeName(m);
 }
 
 std::string FftwName(int32_t m, bool dp, bool inPlace)
@@ -105,23 +116,30 @@ std::string FftwName(int32_t m, bool dp, bool inPlace)
            SizeName(m);
 }
 
+void Configure(benchmark::internal::Benchmark* b)
+{
+    b->UseManualTime()->MinTime(minSecondsPerRepetition)->Repetitions(repetitions);
+}
+
 void RegisterAll()
 {
     for (int32_t m = firstExponent; m <= lastExponent; m++) {
         for (bool dp : {false, true}) {
             for (bool burst : {false, true}) {
                 if (!burst && m > blockExponentCap) continue;
-                benchmark::RegisterBenchmark(OursName(m, dp, burst).c_str(), RunOurs, m, dp, burst)
-                    ->UseManualTime();
-                benchmark::RegisterBenchmark(FftwName(m, dp, !burst).c_str(), RunFftw, m, dp, !burst)
-                    ->UseManualTime();
+                for (bool simd : {false, true})
+                    Configure(benchmark::RegisterBenchmark(OursName(m, dp, burst, simd).c_str(),
+                                                           RunOurs, m, dp, burst, simd));
+                Configure(benchmark::RegisterBenchmark(FftwName(m, dp, !burst).c_str(), RunFftw, m,
+                                                       dp, !burst));
             }
         }
     }
 }
 
-// The console report, and beside it the seconds per iteration of every run by
-// benchmark name, for the table.
+// The console shows the aggregates over the repetitions (mean, median,
+// deviation); beside them the reporter keeps, by benchmark name, the fastest
+// repetition's seconds per iteration for the table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
@@ -130,13 +148,17 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> aggregates;
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate) aggregates.push_back(run);
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
-            seconds[run.run_name.function_name] =
-                run.real_accumulated_time / static_cast<double>(run.iterations);
+            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto found = seconds.find(run.run_name.function_name);
+            if (found == seconds.end() || perIteration < found->second)
+                seconds[run.run_name.function_name] = perIteration;
         }
+        if (!aggregates.empty()) ConsoleReporter::ReportRuns(aggregates);
     }
 };
 
@@ -148,19 +170,24 @@ double MsPerK(const TableReporter& reporter, const std::string& name, int32_t m)
     return found->second * 1000.0 / ((1 << m) / 1024);
 }
 
+// One row per size, precision and driver: milliseconds per K on the scalar
+// kernels, on the SIMD kernels and in FFTW, and the ratios of the SIMD figure
+// to the other two (below 1: the SIMD run is faster).
 void PrintTable(const TableReporter& reporter)
 {
-    std::printf("\n%8s  %-4s  %-6s  %12s  %12s  %8s\n", "size", "prec", "driver", "ours ms/K",
-                "FFTW ms/K", "ratio");
+    std::printf("\n%6s  %-4s  %-6s  %11s  %11s  %11s  %11s  %11s\n", "size", "prec", "driver",
+                "scalar ms/K", "SIMD ms/K", "FFTW ms/K", "SIMD/scalar", "SIMD/FFTW");
     for (int32_t m = firstExponent; m <= lastExponent; m++) {
         for (bool dp : {false, true}) {
             for (bool burst : {false, true}) {
                 if (!burst && m > blockExponentCap) continue;
-                const double ours = MsPerK(reporter, OursName(m, dp, burst), m);
+                const double scalar = MsPerK(reporter, OursName(m, dp, burst, false), m);
+                const double simd = MsPerK(reporter, OursName(m, dp, burst, true), m);
                 const double fftw = MsPerK(reporter, FftwName(m, dp, !burst), m);
-                if (ours == 0.0 || fftw == 0.0) continue;
-                std::printf("%8s  %-4s  %-6s  %12.6f  %12.6f  %8.2f\n", SizeName(m).c_str(),
-                            dp ? "DP" : "SP", burst ? "burst" : "plain", ours, fftw, ours / fftw);
+                if (scalar == 0.0 || simd == 0.0 || fftw == 0.0) continue;
+                std::printf("%6s  %-4s  %-6s  %11.6f  %11.6f  %11.6f  %11.2f  %11.2f\n",
+                            SizeName(m).c_str(), dp ? "DP" : "SP", burst ? "burst" : "plain",
+                            scalar, simd, fftw, simd / scalar, simd / fftw);
             }
         }
     }
@@ -177,14 +204,29 @@ int main(int argc, char** argv)
         return 1;
     }
     CarveWorkspace(block, points);
+    void* const constants = std::aligned_alloc(16, simdConstantsBytes);
+    if (constants == nullptr) {
+        std::fprintf(stderr, "cannot allocate the SIMD constants\n");
+        return 1;
+    }
+    simdConstants = static_cast<unsigned char*>(constants);
+    InstallSimdKernels();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Repetitions of all benchmarks run interleaved in random order, so that a
+    // slow spell of a shared machine spreads over all of them rather than
+    // landing on one; a later flag on the command line overrides this one.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RegisterAll();
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter);
     benchmark::Shutdown();
+    std::free(constants);
     std::free(block);
     return 0;
 }

@@ -141,9 +141,6 @@ void CollectSystemSummary();
 uint32_t MeasureMhz();
 void DeriveSimdChoice();
 
-// 1 once the SIMD kernels are built into the program; while 0 the SimdChoice
-// rules leave every flag clear, whatever the processor offers.
-extern int32_t simdKernelsPresent;
 // One clock estimate of MeasureMhz: the cycles between two readings of the
 // counter's low 32 bits (modulo 2^32) over the seconds, in whole MHz.
 uint32_t MhzFromCycles(uint32_t t0, uint32_t t1, double seconds);

@@ -56,6 +56,9 @@ int StartUp(int32_t showMode) {
     // Version 3 derives PI_F from PI_D; version 2 keeps it as a stored constant
     // of the same value.
     PI_F = programEdition == 2 ? 3.14159274f : static_cast<float>(PI_D);
+    // Version 2 leaves the floating-point unit at its extended working
+    // precision; version 3 works in double precision.
+    fftExtendedPrecision = programEdition == 2;
     CollectSystemSummary();
     systemSummary.memoryKB = static_cast<int32_t>(systemSummary.totalPhysBytes / 1024);
     uint64_t megabytes = systemSummary.totalPhysBytes / 1048576;

@@ -4,8 +4,6 @@
 
 #include "core/core.h"
 
-int32_t simdKernelsPresent = 0;
-
 // Every summary line stays below this many characters, so that the painter
 // and the log always have room for it.
 static constexpr size_t summaryLineLimit = 118;
@@ -136,12 +134,14 @@ void CollectSystemSummary() {
     FormatWindowsText(&version, s.windowsText, sizeof s.windowsText);
     DescribeProcessor();
     DescribeMemory();
-    simdChoice.use3dNow = s.has3dNow && simdKernelsPresent ? 1 : 0;
+    simdChoice.use3dNow = s.has3dNow && SimdKernelsInstalled() ? 1 : 0;
 }
 
+// A program without the SIMD kernels installed names no instruction set.
 void DeriveSimdChoice() {
     const SystemSummary& s = systemSummary;
-    simdChoice.useSse = s.hasSse && s.sseOsSupport && simdKernelsPresent ? 1 : 0;
-    simdChoice.useSse2 = s.hasSse2 && s.sse2OsSupport && simdKernelsPresent ? 1 : 0;
-    simdChoice.use3dNow = s.has3dNow && simdKernelsPresent ? 1 : 0;
+    const int32_t installed = SimdKernelsInstalled();
+    simdChoice.useSse = s.hasSse && s.sseOsSupport && installed ? 1 : 0;
+    simdChoice.useSse2 = s.hasSse2 && s.sse2OsSupport && installed ? 1 : 0;
+    simdChoice.use3dNow = s.has3dNow && installed ? 1 : 0;
 }

@@ -12,11 +12,11 @@
 //   kernel_choice.cpp  ChooseKernelSP/DP, ChoosePermuteDP, fftSimdKernels,
 //                   SimdKernelsInstalled, fftExtendedPrecision
 //   scalar/         Butterfly1SP .. Butterfly4DP, the plain floating-point kernels,
-//                   and ExtendedButterfly1SP .. 4DP, the version 2 edition's
+//                   and ExtendedButterfly1SP .. 4DP, the version 2 edition's set
 //   simd/           the SSE, SSE2 and 3DNow! kernels and the SSE2 permutation, in
 //                   the library zyntrel_fft_simd only; InstallSimdKernels plugs
-//                   them in. Nothing else in this folder names a SIMD symbol, so
-//                   a program that does not link that library holds no SIMD code.
+//                   them in. No file of zyntrel_fft refers to them, so a program
+//                   that does not link that library holds no SIMD code.
 #pragma once
 
 #include <cstdint>

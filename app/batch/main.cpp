@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/batch/batch.h"
+#include "fft/fft.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     if (exitNow) return exitDone;
+    InstallSimdKernels();  // a version 3 program; --edition 2 leaves the flags clear
     if (options.command == "show") return ShowCommand(options);
     if (options.command == "compare") return CompareCommand(options);
     return RunCommand(options);

@@ -79,6 +79,9 @@ TEST(BatchProgram, ShortRunLogsPrintsTheTableAndWritesJson) {
     EXPECT_TRUE(entry.contains("     Zyntrel Test  Version 3.00 "));
     EXPECT_TRUE(entry.contains("  2 Passes Min 1 K Max 2 K Max Seconds 15\n"));
     EXPECT_FALSE(entry.contains("Checks SP")) << "no check lines below 1024K";
+    // every x86-64 processor has SSE and SSE2, and the program installs their kernels
+    EXPECT_TRUE(entry.contains("\n Size  Single Precision FFTs using SSE\n"));
+    EXPECT_TRUE(entry.contains("\n Size  Double Precision FFTs using SSE2\n"));
 
     QFile json(dir.path() + "/run.json");
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <regex>
+#include <string>
 
 #include "core/core.h"
 
@@ -62,6 +63,26 @@ TEST_F(Checks, MeanIsOverAllBinsButZeroAndPeak) {
     CheckSP();
     // 1022 bins of power 1: mean exactly 1
     EXPECT_STREQ(resultsTable.spCheckText, " Checks SP   1.000000e+00  1.000000e+00  1.000000e+00");
+}
+
+TEST_F(Checks, Version2SumsInTheDataPrecision) {
+    ComplexSP* x = WorkSP();
+    for (int i = 0; i < 1024; i++) x[i] = {0.1f, 0.0f};
+    runState.spPoints = 1024;
+    programEdition = 3;
+    CheckSP();
+    std::string version3 = resultsTable.spCheckText;
+    programEdition = 2;
+    CheckSP();
+    std::string version2 = resultsTable.spCheckText;
+    programEdition = 3;
+    // 1022 powers of 0.01 summed in double give the mean to seven digits; a
+    // float sum drifts in the fifth.
+    EXPECT_EQ(version3, " Checks SP   1.000000e-02  1.000000e-02  1.000000e-02");
+    EXPECT_EQ(version2.substr(0, 40), version3.substr(0, 40)) << "peak and max agree";
+    EXPECT_NE(version2, version3);
+    double mean2 = std::stod(version2.substr(41));
+    EXPECT_NEAR(mean2, 0.01, 1e-6);
 }
 
 TEST(SizeMinimum, LooksAtTheFirstPassesColumnsOnly) {

@@ -7,21 +7,28 @@
 
 #include "core/core.h"
 
+// The SimdChoice rules ask only whether a kernel table is installed, so an
+// empty stand-in serves and this program needs no SIMD code.
+static void SetKernelsInstalled(int32_t installed) {
+    static const FftSimdKernels standIn = {};
+    fftSimdKernels = installed ? &standIn : nullptr;
+}
+
 class SystemSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedEdition = programEdition;
-        savedKernels = simdKernelsPresent;
+        savedKernels = fftSimdKernels;
         savedChoice = simdChoice;
     }
     void TearDown() override {
         programEdition = savedEdition;
-        simdKernelsPresent = savedKernels;
+        fftSimdKernels = savedKernels;
         simdChoice = savedChoice;
         PlatformOverrideMemory(0, 0);
     }
     int32_t savedEdition = 0;
-    int32_t savedKernels = 0;
+    const FftSimdKernels* savedKernels = nullptr;
     SimdChoice savedChoice = {};
 };
 
@@ -63,7 +70,7 @@ TEST_F(SystemSummaryTest, MemoryLinePrints64BitFiguresInKB) {
 
 TEST_F(SystemSummaryTest, Version2ProbesNoExtension) {
     programEdition = 2;
-    simdKernelsPresent = 1;
+    SetKernelsInstalled(1);
     systemSummary.hasSse = systemSummary.sseOsSupport = 1;
     systemSummary.hasSse2 = systemSummary.sse2OsSupport = systemSummary.has3dNow = 1;
     CollectSystemSummary();
@@ -77,14 +84,14 @@ TEST_F(SystemSummaryTest, Version2ProbesNoExtension) {
 // start-up values.
 TEST_F(SystemSummaryTest, CollectingRecomputesOnly3dNow) {
     programEdition = 3;
-    simdKernelsPresent = 0;
+    SetKernelsInstalled(0);
     simdChoice = {1, 1, 1};
     CollectSystemSummary();
     EXPECT_EQ(simdChoice.useSse, 1);
     EXPECT_EQ(simdChoice.useSse2, 1);
     EXPECT_EQ(simdChoice.use3dNow, 0);
 
-    simdKernelsPresent = 1;
+    SetKernelsInstalled(1);
     CollectSystemSummary();
     EXPECT_EQ(simdChoice.use3dNow, systemSummary.has3dNow);
 }
@@ -110,7 +117,7 @@ TEST_F(SystemSummaryTest, SimdChoiceRules) {
         systemSummary.hasSse2 = c.hasSse2;
         systemSummary.sse2OsSupport = c.sse2Os;
         systemSummary.has3dNow = c.has3dNow;
-        simdKernelsPresent = c.kernels;
+        SetKernelsInstalled(c.kernels);
         simdChoice = {7, 7, 7};
         DeriveSimdChoice();
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
