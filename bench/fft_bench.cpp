@@ -198,7 +198,7 @@ void PrintTable(const TableReporter& reporter)
 int main(int argc, char** argv)
 {
     const int32_t points = 1 << lastExponent;
-    void* const block = std::aligned_alloc(16, static_cast<size_t>(workspaceBytesPerPoint) * points);
+    void* const block = std::aligned_alloc(workspaceAlignment, static_cast<size_t>(workspaceBytesPerPoint) * points);
     if (block == nullptr) {
         std::fprintf(stderr, "cannot allocate the workspace\n");
         return 1;

@@ -23,7 +23,7 @@ void AllocateWorkspace() {
     blocks.workspaceBytes = static_cast<size_t>(runSettings.workspaceBytesPerPoint) * runSettings.maxPoints;
     blocks.workspaceIsPages = programEdition == 2;
     blocks.workspace = blocks.workspaceIsPages ? PlatformAllocatePages(blocks.workspaceBytes)
-                                               : PlatformAllocateAligned(blocks.workspaceBytes, 16);
+                                               : PlatformAllocateAligned(blocks.workspaceBytes, workspaceAlignment);
     if (!blocks.workspace) {
         CannotAllocate();
         return;

@@ -19,6 +19,7 @@
 //                   that does not link that library holds no SIMD code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Numbers -------------------------------------------------------------
@@ -46,6 +47,10 @@ inline constexpr int32_t blockExponentCap = 13;
 //   work 0..16P, data 16P..32P, twiddles 32P..40P, shortTwiddles 40P..48P,
 //   bitReverse 48P..52P.
 inline constexpr int32_t workspaceBytesPerPoint = 52;
+// The SIMD kernels need 16-byte alignment; the block is put on a cache line
+// (a multiple of 16), so that every region and every 8192-point block starts
+// one, which the stages' memory traffic is measured to like.
+inline constexpr size_t workspaceAlignment = 64;
 
 struct FftWorkspace {
     unsigned char* base;     // start of the block, 16-byte aligned; null until carved
