@@ -58,6 +58,20 @@ TEST_F(StartedProgram, WorkspaceIs52MiBAligned) {
     EXPECT_EQ(hookRecord.paints, 1);  // painted at once when shown
 }
 
+TEST_F(StartedProgram, Version2TakesPagesAndNoConstantsBlock) {
+    programEdition = 2;
+    StartWithMemoryMB(1024);
+    programEdition = 3;
+    ASSERT_TRUE(started);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(fftWorkspace.base) % 4096, 0u) << "whole pages";
+    EXPECT_EQ(simdConstants, nullptr);
+    EXPECT_EQ(fftExtendedPrecision, 1);
+    EXPECT_EQ(simdChoice.useSse | simdChoice.useSse2 | simdChoice.use3dNow, 0);
+    EXPECT_STREQ(resultsTable.versionText, " Version 2.00");
+    fftWorkspace.data[0] = 1;  // committed read-write
+    fftWorkspace.bitReverse[1048575] = 1;
+}
+
 TEST_F(StartedProgram, EachFailedAllocationIsReported) {
     for (int failures : {1, 2}) {
         PlatformFailNextAllocations(failures);
