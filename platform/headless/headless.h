@@ -60,7 +60,8 @@ void HeadlessResetMessageBoxes();
 
 // ---- esc_key.cpp -------------------------------------------------------------
 
-// One press of Esc (key down and up); async-signal-safe.
+// One press of Esc: the key goes down now and comes up at the first reading
+// of the state that finds it down. Async-signal-safe.
 void HeadlessPressEsc();
 // Called on every reading of the Esc state, so that the batch program can
 // look at its terminal; may call HeadlessPressEsc.

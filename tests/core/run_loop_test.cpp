@@ -80,6 +80,24 @@ TEST_F(RunLoop, EscEndsTheRunWithoutLogEntry) {
     }
 }
 
+TEST_F(RunLoop, EscBetweenTwoStepsEndsTheRunAfterTheNext) {
+    StartSmallRun(0, 1, 2);
+    RunOneStep();
+    HeadlessPressEsc();  // while the loop is between steps, as Ctrl-C mostly lands
+    EXPECT_EQ(StepUntilIdle(), 1);
+    EXPECT_EQ(hookRecord.logEntries, 0);
+    EXPECT_EQ(CountCells(resultsTable.sp), 2);
+}
+
+TEST_F(RunLoop, EscBeforeStartUpIsConsumed) {
+    ShutDown();
+    HeadlessPressEsc();
+    StartWithMemoryMB(1024);
+    StartSmallRun(0, 0, 1);
+    EXPECT_EQ(StepUntilIdle(), 2);
+    EXPECT_EQ(hookRecord.logEntries, 1);
+}
+
 TEST_F(RunLoop, TimeLimitCancelSkipsTheRestOfThePhase) {
     // A limit of 0 seconds makes every pass "too long": the question comes at
     // the end of every size but the largest.
