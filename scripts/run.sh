@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the benchmark: the desktop
 # program where a display exists, zyntrel-batch otherwise. Extra arguments
-# go to zyntrel-batch run (see zyntrel-batch --help).
+# go to zyntrel-batch run (see zyntrel-batch --help). The log is written to
+# the directory the command is run from.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+repo="$(cd "$(dirname "$0")/.." && pwd)"
 
-scripts/install-deps.sh
-scripts/build.sh normal >/dev/null
+"$repo/scripts/install-deps.sh"
+"$repo/scripts/build.sh" normal >/dev/null
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/app/zyntrel3 ]; then
-  exec build/app/zyntrel3
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$repo/build/app/zyntrel3" ]; then
+  exec "$repo/build/app/zyntrel3"
 fi
-exec build/app/zyntrel-batch run "$@"
+exec "$repo/build/app/zyntrel-batch" run "$@"
