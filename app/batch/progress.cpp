@@ -33,7 +33,7 @@ void ShowProgress() {
     int32_t pass = runState.passIndex == 0 ? runSettings.passes : runState.passIndex;
     int32_t percent = perPhase > 0 ? done * 100 / (2 * perPhase) : 100;
     const char* precision = doneSP ? "SP" : "DP";
-    int32_t sizeK = 1 << runState.currentSizeIndex;
+    int32_t sizeK = runSettings.sizeK[runState.currentSizeIndex];
 
     if (isatty(STDERR_FILENO)) {
         fprintf(stderr, "\r %s %5dK  pass %2d/%-2d  %3d%%  %6.1f s ", precision, sizeK, pass, runSettings.passes, percent,

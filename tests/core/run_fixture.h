@@ -19,7 +19,10 @@ struct HookRecord {
 };
 inline HookRecord hookRecord;
 
-inline int RecordLogEntry() { return ++hookRecord.logEntries, 1; }
+inline int RecordLogEntry() {
+    hookRecord.logEntries++;
+    return 1;
+}
 inline void RecordRedraw() { hookRecord.redraws++; }
 inline void RecordPaint() {
     hookRecord.paints++;

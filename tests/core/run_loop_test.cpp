@@ -25,7 +25,6 @@ protected:
             for (int j = 0; j < tableColumns; j++) cells += table[i][j] > 0.0;
         return cells;
     }
-    int paintsBeforeRun() { return 1; }  // start-up paints once
 };
 
 TEST_F(RunLoop, CompleteRunMeasuresEveryPassAndLogsOnce) {
