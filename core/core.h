@@ -176,16 +176,19 @@ int32_t SizeMemory(int32_t memoryMB);
 // The program: start-up (window, machine description, memory sizing, records,
 // blocks), the run loop, and the blocks freed at the end. Returns the exit code.
 int ProgramMain(int32_t showMode);
-// Start-up steps 4 to 14, after the main window exists: describe the machine,
+// Start-up once the main window exists: describe the machine,
 // size the workspace, initialise the records, show the window, warn, allocate.
 // Returns 1 when the loop may run, 0 when an allocation failed.
 int StartUp(int32_t showMode);
 // Frees whichever blocks StartUp obtained.
 void ShutDown();
 
-// The Run command's effect on the records.
+// The Run command's effect on the records. A size range beyond what the
+// workspace holds (a loaded entry of a bigger machine) is lowered to it, and
+// passes are brought inside 1..maxPasses, before the first step.
 void StartRun();
 // The run loop: serves messages and performs steps until stopRequested.
 void RunLoop();
-// Step 3 of the loop: one measurement step, its check and the transitions.
+// One turn of the loop with a run under way and no message waiting: one
+// measurement step, its check, and the move to the next pass, size or phase.
 void RunOneStep();

@@ -17,7 +17,7 @@ void Repaint() {
     if (runHooks.paintGraphNow) runHooks.paintGraphNow();
 }
 
-// Steps 14 to 16, shared by both precisions: repaint, Esc, the time limit.
+// The end of a step in either precision: repaint, Esc, the time limit.
 void FinishStep() {
     Repaint();
     if (PlatformEscKeyState() != runState.escState) {
