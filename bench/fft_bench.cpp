@@ -171,12 +171,13 @@ double MsPerK(const TableReporter& reporter, const std::string& name, int32_t m)
 }
 
 // One row per size, precision and driver: milliseconds per K on the scalar
-// kernels, on the SIMD kernels and in FFTW, and the ratios of the SIMD figure
-// to the other two (below 1: the SIMD run is faster).
+// kernels, on the SIMD kernels and in FFTW, the ratio of the scalar figure to
+// FFTW's, and the ratios of the SIMD figure to the other two (below 1: the
+// SIMD run is faster).
 void PrintTable(const TableReporter& reporter)
 {
-    std::printf("\n%6s  %-4s  %-6s  %11s  %11s  %11s  %11s  %11s\n", "size", "prec", "driver",
-                "scalar ms/K", "SIMD ms/K", "FFTW ms/K", "SIMD/scalar", "SIMD/FFTW");
+    std::printf("\n%6s  %-4s  %-6s  %11s  %11s  %11s  %11s  %11s  %11s\n", "size", "prec", "driver",
+                "scalar ms/K", "SIMD ms/K", "FFTW ms/K", "scalar/FFTW", "SIMD/scalar", "SIMD/FFTW");
     for (int32_t m = firstExponent; m <= lastExponent; m++) {
         for (bool dp : {false, true}) {
             for (bool burst : {false, true}) {
@@ -185,9 +186,9 @@ void PrintTable(const TableReporter& reporter)
                 const double simd = MsPerK(reporter, OursName(m, dp, burst, true), m);
                 const double fftw = MsPerK(reporter, FftwName(m, dp, !burst), m);
                 if (scalar == 0.0 || simd == 0.0 || fftw == 0.0) continue;
-                std::printf("%6s  %-4s  %-6s  %11.6f  %11.6f  %11.6f  %11.2f  %11.2f\n",
+                std::printf("%6s  %-4s  %-6s  %11.6f  %11.6f  %11.6f  %11.2f  %11.2f  %11.2f\n",
                             SizeName(m).c_str(), dp ? "DP" : "SP", burst ? "burst" : "plain",
-                            scalar, simd, fftw, simd / scalar, simd / fftw);
+                            scalar, simd, fftw, scalar / fftw, simd / scalar, simd / fftw);
             }
         }
     }
