@@ -6,7 +6,7 @@
 //   session.cpp      RunSession: start-up and loop with one command; images
 //   run_command.cpp  RunCommand: zyntrel-batch run
 //   log_commands.cpp ShowCommand, CompareCommand
-//   terminal.cpp     Esc and Ctrl-C, the time-limit question on the terminal
+//   terminal.cpp     Esc and Ctrl-C, the answers to the program's message boxes
 //   progress.cpp     the progress display on stderr
 //   reports.cpp      the minimum table on stdout, the JSON document
 //   governor.cpp     the processor frequency governor
@@ -74,11 +74,14 @@ int CompareCommand(const BatchOptions& options);
 
 // ---- terminal.cpp ---------------------------------------------------------
 
+// Answers the program's message boxes: warnings go to stderr as
+// "caption: text"; the time-limit question is asked on the terminal or
+// answered by `longAnswer`; a yes/no question (the log reader's "another
+// graph?") is Yes while `pageOn` says so, always Yes without it.
+void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)());
 // Puts the terminal (when stdin is one) into a mode where Esc is read
-// without Enter, routes Ctrl-C to the Esc state, and answers message boxes:
-// warnings go to stderr as "caption: text"; the time-limit question is asked
-// on the terminal or answered by `answer`.
-void InstallTerminal(LongAnswer answer);
+// without Enter, and routes Ctrl-C to the Esc state.
+void InstallTerminal();
 void RestoreTerminal();
 
 // ---- progress.cpp ---------------------------------------------------------

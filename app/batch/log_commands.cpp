@@ -6,7 +6,6 @@
 
 #include "app/batch/batch.h"
 #include "core/core.h"
-#include "platform/headless/headless.h"
 #include "results/results.h"
 
 namespace {
@@ -20,11 +19,7 @@ LogCommandState lc;
 
 // The reader asks after each entry whether to page on: yes until the wanted
 // entry is on the screen.
-int32_t AnswerReader(const HeadlessMessageBox& box) {
-    if ((box.style & 0xF) == mbYesNo) return lastLoadedEntry < lc.wanted ? idYes : idNo;
-    fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
-    return idOk;
-}
+bool PageOn() { return lastLoadedEntry < lc.wanted; }
 
 // What the open file chooser leaves behind: the file's own name, its folder
 // as the current directory.
@@ -83,7 +78,7 @@ int Finish(bool tablePrinted) {
 
 int ShowCommand(const BatchOptions& options) {
     lc.options = &options;
-    HeadlessSetAnswerer(AnswerReader);
+    AnswerMessageBoxes(LongAnswer::ok, PageOn);
     if (!RunSession(ShowEntry)) return exitNotLogged;
     if (lc.allLoaded) PrintMinimumTable();
     return Finish(lc.allLoaded);
@@ -91,7 +86,7 @@ int ShowCommand(const BatchOptions& options) {
 
 int CompareCommand(const BatchOptions& options) {
     lc.options = &options;
-    HeadlessSetAnswerer(AnswerReader);
+    AnswerMessageBoxes(LongAnswer::ok, PageOn);
     if (!RunSession(CompareEntries)) return exitNotLogged;
     if (lc.allLoaded) PrintRatioTable();
     if (lc.allLoaded && options.report && !WriteComparisonFile()) return exitNotLogged;

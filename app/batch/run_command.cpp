@@ -39,7 +39,8 @@ int WriteLogAndRemember() {
 
 int RunCommand(const BatchOptions& options) {
     rc.options = &options;
-    InstallTerminal(options.longAnswer);
+    AnswerMessageBoxes(options.longAnswer, nullptr);
+    InstallTerminal();
     QString governor = FrequencyGovernor();
     if (!governor.isEmpty() && governor != "performance")
         fprintf(stderr, "zyntrel-batch: warning: the processor frequency governor is \"%s\", not \"performance\"; "

@@ -15,6 +15,7 @@ struct TerminalState {
     bool raw = false;  // stdin is a terminal put into key-at-a-time mode
     termios saved{};
     LongAnswer longAnswer = LongAnswer::ask;
+    bool (*pageOn)() = nullptr;
 };
 TerminalState ts;
 volatile sig_atomic_t interrupts = 0;
@@ -68,10 +69,11 @@ int32_t AskOnTerminal(const HeadlessMessageBox& box) {
 }
 
 int32_t Answer(const HeadlessMessageBox& box) {
+    if ((box.style & 0xF) == mbYesNo) return !ts.pageOn || ts.pageOn() ? idYes : idNo;
     if (!IsTimeLimitQuestion(box)) {
         EndProgress();
         fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
-        return (box.style & 0xF) == mbYesNo ? idYes : idOk;
+        return idOk;
     }
     switch (ts.longAnswer) {
         case LongAnswer::ok:
@@ -86,9 +88,13 @@ int32_t Answer(const HeadlessMessageBox& box) {
 
 }  // namespace
 
-void InstallTerminal(LongAnswer answer) {
-    ts.longAnswer = answer;
+void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)()) {
+    ts.longAnswer = longAnswer;
+    ts.pageOn = pageOn;
     HeadlessSetAnswerer(Answer);
+}
+
+void InstallTerminal() {
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &ts.saved) == 0) {
         ts.raw = true;
         SetRaw(true);
