@@ -1,4 +1,5 @@
 // core/run_loop.cpp: starting a run and the loop that interleaves messages with steps.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,12 +20,9 @@ int32_t SizedMaximumIndex() {
 // sizing allowed, is lowered to what the workspace holds; passes outside
 // 1..maxPasses are brought back inside.
 void FitSettingsToWorkspace() {
-    int32_t limit = SizedMaximumIndex();
-    if (runSettings.maxSizeIndex > limit) runSettings.maxSizeIndex = limit;
-    if (runSettings.minSizeIndex > runSettings.maxSizeIndex) runSettings.minSizeIndex = runSettings.maxSizeIndex;
-    if (runSettings.minSizeIndex < 0) runSettings.minSizeIndex = 0;
-    if (runSettings.passes < 1) runSettings.passes = 1;
-    if (runSettings.passes > runSettings.maxPasses) runSettings.passes = runSettings.maxPasses;
+    runSettings.maxSizeIndex = std::clamp(runSettings.maxSizeIndex, 0, SizedMaximumIndex());
+    runSettings.minSizeIndex = std::clamp(runSettings.minSizeIndex, 0, runSettings.maxSizeIndex);
+    runSettings.passes = std::clamp(runSettings.passes, 1, runSettings.maxPasses);
 }
 
 void EndRun() {

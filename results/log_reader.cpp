@@ -4,6 +4,7 @@
 // the rest of the header, the by-line, an empty line, the three summary lines,
 // the settings line, an empty line and the two tables, each a " Size" heading,
 // a caption and one row per size of 7-character pass fields.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -141,10 +142,6 @@ void LrTakeMemoryKB(const char* memoryLine) {
     }
 }
 
-int32_t LrClamp(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : (value > high ? high : value);
-}
-
 // The settings line as eleven tokens. Passes are held to 1..maxPasses, as
 // the writer holds its fields, so that a row never reaches past the table;
 // a range whose smallest size lies above its largest leaves the range as it
@@ -156,8 +153,8 @@ int LrTakeSettings(FILE* file) {
     char word[7][lrLineBytes];
     int got = fscanf(file, "%d %119s %119s %d %119s %119s %d %119s %119s %119s %d", &passes, word[0], word[1],
                      &smallest, word[2], word[3], &largest, word[4], word[5], word[6], &seconds);
-    int32_t columns = LrClamp(runSettings.maxPasses, 1, tableColumns);
-    if (got >= 1) runSettings.passes = LrClamp(passes, 1, columns);
+    int32_t columns = std::clamp(runSettings.maxPasses, 1, tableColumns);
+    if (got >= 1) runSettings.passes = std::clamp(passes, 1, columns);
     int32_t first = runSettings.minSizeIndex;
     int32_t last = runSettings.maxSizeIndex;
     for (int32_t i = 0; i < runSettings.sizeCount && i < sizeCountMax; i++) {

@@ -1,4 +1,5 @@
 // results/log_writer.cpp: appends the finished run in the shared records to the results log.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 
@@ -13,10 +14,6 @@ namespace {
 // and the fixed lines. The whole entry is composed here first and written
 // with one append, so that a reader never sees half an entry.
 TextBuffer lwText;
-
-int32_t LwClamp(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : (value > high ? high : value);
-}
 
 // One row per size from first to last: the size in K, then one field per pass.
 void LwAppendTable(const double table[sizeCountMax][tableColumns], int32_t first, int32_t last, int32_t passes) {
@@ -36,10 +33,10 @@ void LwAppendTable(const double table[sizeCountMax][tableColumns], int32_t first
 int WriteLogEntry() {
     // A bad record must never reach outside a row: sizes and passes are held
     // to what the tables have.
-    int32_t sizeCount = LwClamp(runSettings.sizeCount, 1, sizeCountMax);
-    int32_t first = LwClamp(runSettings.minSizeIndex, 0, sizeCount - 1);
-    int32_t last = LwClamp(runSettings.maxSizeIndex, 0, sizeCount - 1);
-    int32_t passes = LwClamp(runSettings.passes, 0, LwClamp(runSettings.maxPasses, 0, tableColumns));
+    int32_t sizeCount = std::clamp(runSettings.sizeCount, 1, sizeCountMax);
+    int32_t first = std::clamp(runSettings.minSizeIndex, 0, sizeCount - 1);
+    int32_t last = std::clamp(runSettings.maxSizeIndex, 0, sizeCount - 1);
+    int32_t passes = std::clamp(runSettings.passes, 0, std::clamp(runSettings.maxPasses, 0, tableColumns));
     int edition2 = programEdition == 2;
 
     // A relative log name is taken from the start directory; if it cannot be
