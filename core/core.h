@@ -162,7 +162,7 @@ void MeasureStepDP();
 // What the run loop and the measurement step call in the folders above core;
 // each may stay null (nothing is painted, nothing is logged).
 struct RunHooks {
-    WindowProcedure windowProcedure;  // the main window's, from the shell
+    const WindowClass* windowClass;  // the main window's class, from the shell
     void (*paintGraphNow)();   // repaint on the main window's surface at once
     void (*redrawGraph)();     // idle title and repaint, at the end of a run
     int (*writeLogEntry)();    // append the finished run to the results log

@@ -97,7 +97,8 @@ void ShutDown() {
 }
 
 int ProgramMain(int32_t showMode) {
-    if (!PlatformCreateMainWindow(" Zyntrel Benchmark ", 0, 0, 640, 480, runHooks.windowProcedure)) return 0;
+    if (!PlatformRegisterWindowClass(runHooks.windowClass)) return 0;
+    if (!PlatformCreateMainWindow(" Zyntrel Benchmark ", 0, 0, 640, 480)) return 0;
     if (StartUp(showMode)) RunLoop();
     ShutDown();
     return 0;

@@ -4,13 +4,16 @@
 // messages only through these plain functions and records. Implementations:
 //   linux/     clock, processor and system services (Linux, x86-64)
 //   headless/  window, messages, message boxes and Esc state without a display
-//   qt/        GraphCanvas on a QImage (used with and without a display)
+//   qt/        GraphCanvas on a QImage (used with and without a display), and
+//              the desktop backend: window, messages, dialogs, file choosers
 //
 // Contents, by service:
 //   clock       PlatformCounter, PlatformCounterFrequency
 //   processor   PlatformCpuid, PlatformTimestamp, PlatformFaultGuard, probes
 //   system      PlatformVersionInfo, PlatformMemoryStatus, directories, files
 //   window      main window, messages, message boxes, Esc key state
+//   dialogs     modal dialogs from templates, their controls
+//   choosers    open and save file choosers
 //   canvas      GraphCanvas drawing operations
 #pragma once
 
@@ -105,7 +108,7 @@ void PlatformFreePages(void* block, size_t bytes);
 // Makes the next `count` allocations of either kind fail (for tests).
 void PlatformFailNextAllocations(int32_t count);
 
-// ---- window and messages (headless/, later a desktop backend) ------------
+// ---- window and messages (headless/ without a display, qt/ on a desktop) --
 
 // Message box styles and answers, as the Windows values.
 enum : uint32_t {
@@ -123,17 +126,69 @@ enum : int32_t {
     idNo = 7,
 };
 // Shows a modal message box and returns the button pressed. owned is 1 when
-// the main window owns the box.
+// the main window owns the box (modal to it, centred over it).
 int32_t PlatformMessageBox(const char* text, const char* caption, uint32_t style, int32_t owned);
 
-// Main window: its procedure receives every message dispatched to it.
-// Creation returns 1 on success, 0 on failure.
+// The messages a window procedure receives. A command's param carries the
+// command number in its low 16 bits and a notification code above them.
+enum WindowMessage : int32_t {
+    windowCommand = 1,  // a menu item, a child button, or a program's own command
+    windowCreate = 2,   // the window exists: the procedure adds its child buttons
+    windowDestroy = 3,  // the window is closing
+    windowPaint = 4,    // the client area needs painting, on PlatformBeginWindowPaint's surface
+};
+inline int32_t CommandNumber(int64_t param) { return static_cast<int32_t>(param & 0xFFFF); }
+inline int32_t NotificationCode(int64_t param) { return static_cast<int32_t>((param >> 16) & 0xFFFF); }
+inline int64_t CommandParam(int32_t number, int32_t notification) {
+    return static_cast<int64_t>(notification & 0xFFFF) << 16 | (number & 0xFFFF);
+}
 using WindowProcedure = void (*)(int32_t message, int64_t param);
-int PlatformCreateMainWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
-                             WindowProcedure procedure);
+
+// A menu bar: pop-ups of items; item texts mark their mnemonic with '&'. An
+// item's command reaches the window procedure as a windowCommand message.
+struct MenuItem {
+    const char* text;
+    int32_t command;
+};
+struct MenuPopup {
+    const char* text;
+    const MenuItem* items;
+    int32_t itemCount;
+};
+struct MenuTemplate {
+    const char* name;
+    const MenuPopup* popups;
+    int32_t popupCount;
+};
+
+// An icon drawn as an SVG document.
+struct IconResource {
+    const char* name;
+    const char* svg;
+    size_t svgBytes;
+};
+
+// What every main window of the class shares. icon and menu may be null (the
+// platform's default icon, no menu bar); the white background and the whole
+// repaint on resizing are the class's fixed style.
+struct WindowClass {
+    const char* className;
+    WindowProcedure procedure;
+    const IconResource* icon;
+    const MenuTemplate* menu;
+};
+// Both return 1 on success, 0 on failure. Creation makes a window of the
+// class registered last, with its outer frame at (x, y) and width x height,
+// and sends it windowCreate before returning.
+int PlatformRegisterWindowClass(const WindowClass* windowClass);
+int PlatformCreateMainWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height);
 void PlatformShowMainWindow(int32_t showMode);
 void PlatformSetWindowTitle(const char* title);
 void PlatformClientSize(int32_t* width, int32_t* height);
+// A push button child of the main window, visible, at client pixels;
+// pressing it sends windowCommand with `command`. 1 when made, 0 otherwise.
+int PlatformCreateButton(const char* text, int32_t command, int32_t left, int32_t top, int32_t width,
+                         int32_t height);
 
 // The queue operations of the run loop.
 enum MessageWaiting : int32_t {
@@ -146,8 +201,95 @@ void PlatformDispatchMessage();        // takes one message and dispatches it
 void PlatformWaitMessage();            // blocks until a message arrives
 
 // The asynchronous Esc key state: two readings differ when the key went down
-// or up in between.
+// or up in between, while the main window had the keyboard focus.
 int16_t PlatformEscKeyState();
+
+// ---- dialogs from templates (qt/) ------------------------------------------
+
+// Control kinds of a dialog template.
+enum DialogControlKind : int32_t {
+    controlText,           // static text, left-aligned
+    controlCentredText,    // static text centred in its box
+    controlIcon,           // the icon of the window class, at its box's top left
+    controlEdit,           // bordered edit field, scrolls horizontally
+    controlDigitsEdit,     // the same, digits only, text right-aligned
+    controlDropList,       // drop-down list, no typing; its height includes the open list
+    controlButton,         // push button
+    controlDefaultButton,  // push button that Enter presses
+};
+// Positions and sizes in dialog units: a horizontal unit is a quarter of the
+// dialog font's average character width, a vertical unit an eighth of its
+// character height.
+struct DialogControl {
+    int32_t number;
+    int32_t kind;
+    const char* text;
+    int16_t x, y, width, height;
+};
+struct DialogTemplate {
+    const char* name;
+    const char* caption;
+    int16_t x, y, width, height;  // the frame's client area, relative to the main window
+    const char* fontFace;         // "System" for the system font
+    int32_t fontPoints;           // 0 with the system font
+    const DialogControl* controls;
+    int32_t controlCount;
+};
+
+// An open dialog.
+struct PlatformDialog;
+// The messages a dialog procedure receives: the initialisation before the
+// dialog shows, and commands (param as for windowCommand) from its buttons
+// and lists. Escape and the close box send the command idCancel; Enter sends
+// the default button's number, or idOk where the template has none.
+enum DialogMessage : int32_t {
+    dialogInit = 1,
+    dialogCommand = 2,
+};
+// Notification code of a drop-down list whose selection changed.
+inline constexpr int32_t notifySelectionChanged = 1;
+// Returns 1 when it handled the message, 0 when not.
+using DialogProcedure = int32_t (*)(PlatformDialog* dialog, int32_t message, int64_t param);
+
+// Runs a modal dialog owned by the main window until its procedure ends it;
+// returns the result given to PlatformEndDialog, -1 when it could not be made.
+int32_t PlatformDialogBox(const DialogTemplate* dialogTemplate, DialogProcedure procedure);
+void PlatformEndDialog(PlatformDialog* dialog, int32_t result);
+
+// Controls by number. A text read is cut to size - 1 characters and ends in
+// NUL. A number is read as an unsigned decimal: 0 when the text is empty, is
+// not a number, or is too large for 32 bits.
+void PlatformSetControlText(PlatformDialog* dialog, int32_t number, const char* text);
+void PlatformGetControlText(PlatformDialog* dialog, int32_t number, char* out, size_t size);
+void PlatformSetControlNumber(PlatformDialog* dialog, int32_t number, uint32_t value);
+uint32_t PlatformGetControlNumber(PlatformDialog* dialog, int32_t number);
+// Drop-down lists: items are added at the end; -1 selects nothing, and is
+// the selection of a list without one.
+void PlatformListAdd(PlatformDialog* dialog, int32_t number, const char* text);
+void PlatformListSelect(PlatformDialog* dialog, int32_t number, int32_t index);
+int32_t PlatformListSelection(PlatformDialog* dialog, int32_t number);
+
+// ---- file choosers (qt/) -----------------------------------------------------
+
+enum FileChooserMode : int32_t {
+    chooseOpen = 0,  // a missing file may be named; no question before replacing
+    chooseSave = 1,
+};
+// The platform's open or save chooser, owned by the main window, with one
+// filter, started in `startFolder`. `path` offers a name (empty for none) and
+// receives the full path chosen. Returns 1 when a file was chosen, 0 when
+// cancelled or failed, and -1 when the chosen path has pathSize characters or
+// more (`path` then keeps the name offered). After an open choice the current
+// directory is the chosen file's folder.
+struct FileChooser {
+    int32_t mode;
+    const char* filterDescription;  // "File (*.txt)"
+    const char* filterPattern;      // "*.txt"
+    const char* startFolder;
+    char* path;
+    size_t pathSize;
+};
+int32_t PlatformChooseFile(FileChooser* chooser);
 
 // ---- canvas (qt/canvas.cpp) ------------------------------------------------
 
@@ -170,9 +312,14 @@ struct PlatformRect {
     int32_t left, top, right, bottom;
 };
 
-// The main window's surface for painting at once; released after the paint.
+// The main window's surface for painting at once; released after the paint,
+// which shows it. Null before the window exists.
 GraphCanvas* PlatformBeginWindowPaint();
 void PlatformEndWindowPaint(GraphCanvas* canvas);
+// The client area as the window shows it, child buttons included, in an
+// off-screen surface of the client size that the caller destroys; null where
+// no window is shown on a screen.
+GraphCanvas* PlatformCaptureClient();
 
 // An off-screen surface of a size, filled white like the window's class
 // background. A size below 1, or an image that cannot be allocated, gives a

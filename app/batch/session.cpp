@@ -9,12 +9,11 @@
 namespace {
 
 // The one message a session posts to its main window: carry out the command.
-constexpr int32_t commandMessage = 1;
 void (*sessionCommand)() = nullptr;
 bool commandCarriedOut = false;
 
 void SessionWindowProcedure(int32_t message, int64_t) {
-    if (message != commandMessage || !sessionCommand) return;
+    if (message != windowCommand || !sessionCommand) return;
     commandCarriedOut = true;
     sessionCommand();
 }
@@ -29,10 +28,11 @@ void PaintWindow() {
 
 bool RunSession(void (*command)()) {
     sessionCommand = command;
-    runHooks.windowProcedure = SessionWindowProcedure;
+    static const WindowClass sessionClass{"Test", SessionWindowProcedure, nullptr, nullptr};
+    runHooks.windowClass = &sessionClass;
     runHooks.paintGraphNow = PaintWindow;
     runHooks.redrawGraph = RedrawGraph;
-    HeadlessPostMessage(commandMessage, 0);
+    HeadlessPostMessage(windowCommand, 0);
     ProgramMain(1);  // the loop ends once the command's work is done and the queue is empty
     return commandCarriedOut;
 }

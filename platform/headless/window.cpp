@@ -13,6 +13,7 @@ struct QueuedMessage {
 
 struct HeadlessState {
     HeadlessWindow window{0, 0, "", 632, 434, nullptr};
+    WindowProcedure procedure = nullptr;  // of the registered class
     bool failCreation = false;
     std::deque<QueuedMessage> queue;
 };
@@ -35,16 +36,26 @@ void HeadlessPostQuit() { hs.queue.push_back({0, 0, true}); }
 
 void HeadlessResetWindow() { hs = HeadlessState{}; }
 
-int PlatformCreateMainWindow(const char* title, int32_t, int32_t, int32_t, int32_t, WindowProcedure procedure) {
+// A null class is one without a procedure: nothing receives the messages.
+int PlatformRegisterWindowClass(const WindowClass* windowClass) {
+    hs.procedure = windowClass ? windowClass->procedure : nullptr;
+    return 1;
+}
+
+int PlatformCreateMainWindow(const char* title, int32_t, int32_t, int32_t, int32_t) {
     if (hs.failCreation) {
         hs.failCreation = false;
         return 0;
     }
     hs.window.created = 1;
     hs.window.title = title;
-    hs.window.procedure = procedure;
+    hs.window.procedure = hs.procedure;
+    if (hs.window.procedure) hs.window.procedure(windowCreate, 0);
     return 1;
 }
+
+// Without a display there are no child windows to make.
+int PlatformCreateButton(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
 
 void PlatformShowMainWindow(int32_t) { hs.window.shown = 1; }
 

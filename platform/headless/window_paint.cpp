@@ -22,3 +22,6 @@ GraphCanvas* PlatformBeginWindowPaint() {
 }
 
 void PlatformEndWindowPaint(GraphCanvas*) {}
+
+// Nothing is shown on a screen: callers paint the client area themselves.
+GraphCanvas* PlatformCaptureClient() { return nullptr; }

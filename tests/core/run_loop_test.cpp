@@ -194,19 +194,18 @@ TEST_F(RunLoop, GraphScaleIsAutomaticAgainAfterTheFirstStep) {
 TEST_F(RunLoop, LoopServesMessagesAndEndsOnQuit) {
     static int dispatched;
     dispatched = 0;
-    runHooks.windowProcedure = nullptr;
     ShutDown();
     HeadlessResetWindow();
-    runHooks.windowProcedure = [](int32_t message, int64_t) {
+    static const WindowClass countingClass{"Test", [](int32_t message, int64_t) {
+        if (message != windowCommand) return;  // creation comes before the loop
         dispatched++;
-        if (message == 1) {
-            runSettings.minSizeIndex = 0;
-            runSettings.maxSizeIndex = 0;
-            runSettings.passes = 1;
-            StartRun();
-        }
-    };
-    HeadlessPostMessage(1, 0);
+        runSettings.minSizeIndex = 0;
+        runSettings.maxSizeIndex = 0;
+        runSettings.passes = 1;
+        StartRun();
+    }, nullptr, nullptr};
+    runHooks.windowClass = &countingClass;
+    HeadlessPostMessage(windowCommand, 0);
     EXPECT_EQ(ProgramMain(1), 0);
     EXPECT_EQ(dispatched, 1);
     EXPECT_EQ(hookRecord.logEntries, 1) << "the run ran to its end before the loop waited";
