@@ -12,7 +12,7 @@
 //   system_summary.cpp  CollectSystemSummary, MeasureMhz, DeriveSimdChoice
 //   checks.cpp          CheckSP, CheckDP
 //   measure_step.cpp    MeasureStepSP, MeasureStepDP
-//   startup.cpp         SizeMemory, AllocateBlocks, FreeBlocks, ProgramMain
+//   startup.cpp         SizeMemory, StartUp, ShutDown, ReturnToStartDirectory, ProgramMain
 //   run_loop.cpp        StartRun, RunLoop, RunOneStep
 #pragma once
 
@@ -182,6 +182,9 @@ int ProgramMain(int32_t showMode);
 int StartUp(int32_t showMode);
 // Frees whichever blocks StartUp obtained.
 void ShutDown();
+// Makes the directory that was current at start-up current again; 1 when it
+// is, 0 when it could not be entered.
+int ReturnToStartDirectory();
 
 // The Run command's effect on the records. A size range beyond what the
 // workspace holds (a loaded entry of a bigger machine) is lowered to it, and

@@ -96,6 +96,8 @@ void ShutDown() {
     simdConstants = nullptr;
 }
 
+int ReturnToStartDirectory() { return PlatformSetCurrentDirectory(runSettings.startDirectory); }
+
 int ProgramMain(int32_t showMode) {
     if (!PlatformRegisterWindowClass(runHooks.windowClass)) return 0;
     if (!PlatformCreateMainWindow(" Zyntrel Benchmark ", 0, 0, 640, 480)) return 0;

@@ -111,7 +111,7 @@ int WriteComparisonFile() {
     for (int32_t i = 0; i < rows; i++) CrBarLine(dpRatio[i], barScale, marks, digits);
     TextAppend(&crText, "\n");
 
-    PlatformSetCurrentDirectory(runSettings.startDirectory);  // the file's folder
+    ReturnToStartDirectory();  // the file's folder
     if (!PlatformAppendFile(compareFileName, crText.text, crText.length)) {
         PlatformMessageBox("Cannot open compare file", compareFileName, mbIconWarning | mbOk, 0);
         return 0;

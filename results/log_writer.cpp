@@ -41,7 +41,7 @@ int WriteLogEntry() {
 
     // A relative log name is taken from the start directory; if it cannot be
     // made current, the open below reports the trouble.
-    PlatformSetCurrentDirectory(runSettings.startDirectory);
+    ReturnToStartDirectory();
 
     lwText.length = 0;
     TextAppend(&lwText, "\n\n ###########################################################\n");

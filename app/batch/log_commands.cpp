@@ -36,7 +36,7 @@ void LoadEntry(const LogEntryChoice& choice) {
     ChooseFile(choice.file);
     runState.compareMode = 0;
     int opened = LoadGraphFromLog();
-    PlatformSetCurrentDirectory(runSettings.startDirectory);
+    ReturnToStartDirectory();
     // The reader's own warnings name the log setting or the bare file name;
     // say which file of the command line failed.
     if (!opened)
@@ -55,7 +55,7 @@ void CompareEntries() {
     CaptureSetA();
     LoadEntry(lc.options->logB);
     CaptureSetB();
-    PlatformSetCurrentDirectory(runSettings.startDirectory);
+    ReturnToStartDirectory();
 }
 
 void PrintRatioTable() {
