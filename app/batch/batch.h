@@ -19,6 +19,7 @@
 inline constexpr int exitDone = 0;
 inline constexpr int exitNotLogged = 1;
 inline constexpr int exitUsage = 2;
+inline constexpr int exitExportFailed = 3;  // the entry was written, an export was not
 inline constexpr int exitCancelled = 130;
 
 // Answer to the time-limit question when no one is asked.
