@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
     }
 
     printf("pass 1 / minimum of %d passes, median of %d rounds\n", passes, rounds);
-    printf("%6s  %-19s  %-19s\n", "", "first touch in pass", "touched when obtained");
-    printf("%6s  %9s %9s  %9s %9s\n", "size", "SP", "DP", "SP", "DP");
+    printf("%6s  %-21s  %-21s\n", "", "first touch in pass", "touched when obtained");
+    printf("%6s  %10s %10s  %10s %10s\n", "size", "SP", "DP", "SP", "DP");
     for (int32_t i = 0; i < sizeCountMax; i++)
-        printf("%5dK  %9.3f %9.3f  %9.3f %9.3f\n", runSettings.sizeK[i], Median(ratios[0].sp[i]),
+        printf("%5dK  %10.3f %10.3f  %10.3f %10.3f\n", runSettings.sizeK[i], Median(ratios[0].sp[i]),
                Median(ratios[0].dp[i]), Median(ratios[1].sp[i]), Median(ratios[1].dp[i]));
     ShutDown();
     return 0;

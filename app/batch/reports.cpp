@@ -1,8 +1,10 @@
 // app/batch/reports.cpp: the run as a table on stdout and as a JSON document.
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +30,23 @@ QByteArray CellFigure(double ms) {
 QByteArray MflopsFigure(int32_t sizeIndex, double ms) {
     double mflops = Mflops(sizeIndex, ms);
     return mflops > 0.0 ? QByteArray::number(mflops, 'f', 1) : QByteArray("-");
+}
+
+// A regular file (or a new one) is written beside itself and renamed over
+// the old one only when every byte arrived, so a failure leaves what was
+// there. A device or a pipe is written directly: renaming over it would
+// replace the device.
+bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // Strips the line feed that ends a ctime text.
@@ -144,10 +163,5 @@ bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool 
         {"sp", Precision(resultsTable.sp)},
         {"dp", Precision(resultsTable.dp)},
     };
-    QFile file(options.jsonFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QByteArray bytes = QJsonDocument(document).toJson();
-    bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    return WriteWhole(options.jsonFile, QJsonDocument(document).toJson());
 }

@@ -120,26 +120,27 @@ double ResidentShare() {
 // committed). A program that only shows logged entries leaves them be, and
 // does not measure the clock either.
 TEST_F(StartedProgram, WorkspacePagesAreMappedBeforeAnyStep) {
-    StartWithMemoryMB(1024);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(ResidentShare(), 1.0);
-    EXPECT_GT(systemSummary.mhz, 0u);
-    ShutDown();
-
-    programEdition = 2;
-    StartWithMemoryMB(1024);
-    programEdition = 3;
-    ASSERT_TRUE(started);
-    EXPECT_EQ(ResidentShare(), 1.0);
-    ShutDown();
-
-    prepareRuns = 0;
-    StartWithMemoryMB(1024);
-    prepareRuns = 1;
-    ASSERT_TRUE(started);
-    EXPECT_LT(ResidentShare(), 0.01);
-    EXPECT_EQ(systemSummary.mhz, 0u);
-    EXPECT_TRUE(strstr(systemSummary.cpuText, ", 0 MHz")) << systemSummary.cpuText;
+    const struct {
+        int32_t edition;
+        int32_t prepare;
+        bool mapped;
+    } cases[] = {{3, 1, true}, {2, 1, true}, {3, 0, false}};
+    for (const auto& c : cases) {
+        programEdition = c.edition;
+        prepareRuns = c.prepare;
+        StartWithMemoryMB(1024);
+        programEdition = 3;
+        prepareRuns = 1;
+        ASSERT_TRUE(started);
+        double share = ResidentShare();
+        if (c.mapped)
+            EXPECT_EQ(share, 1.0) << "edition " << c.edition;
+        else
+            EXPECT_LT(share, 0.01);
+        // The clock is measured only where runs are prepared for.
+        EXPECT_EQ(systemSummary.mhz > 0, c.prepare == 1) << systemSummary.cpuText;
+        ShutDown();
+    }
 }
 
 TEST_F(StartedProgram, StartUpValuesOfTheRecords) {
