@@ -5,9 +5,12 @@
 // out of a fresh heap block, left untouched ("first touch in the pass") or
 // with every page touched when obtained ("touched when obtained"), runs the
 // full ladder with the core's steps, and takes pass 1 / minimum per size.
-// Printed: the median of that ratio over the rounds, per size and precision.
+// Printed: the median of that ratio over the rounds, per size and precision,
+// and the page faults (minor faults) taken during the steps of one run.
 //
 //   build/bench/first_pass_bench [rounds] [passes]     (default 7 rounds, 5 passes)
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,14 @@ enum Mode { firstTouchInPass = 0, touchedWhenObtained = 1 };
 
 struct Ratios {
     std::vector<double> sp[sizeCountMax], dp[sizeCountMax];
+    std::vector<double> faults;
 };
+
+long MinorFaults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 double FirstOverMinimum(const double table[sizeCountMax][tableColumns], int32_t i) {
     double minimum = SizeMinimum(table, i);
@@ -45,7 +55,9 @@ void MeasureRound(Mode mode, int32_t passes, Ratios* ratios) {
     runSettings.passes = passes;
     runSettings.maxSeconds = 1000;  // never the time-limit question
     StartRun();
+    long faultsBefore = MinorFaults();
     while (runState.phase != 0) RunOneStep();
+    ratios[mode].faults.push_back(static_cast<double>(MinorFaults() - faultsBefore));
     for (int32_t i = 0; i < sizeCountMax; i++) {
         ratios[mode].sp[i].push_back(FirstOverMinimum(resultsTable.sp, i));
         ratios[mode].dp[i].push_back(FirstOverMinimum(resultsTable.dp, i));
@@ -86,6 +98,8 @@ int main(int argc, char** argv) {
     for (int32_t i = 0; i < sizeCountMax; i++)
         printf("%5dK  %10.3f %10.3f  %10.3f %10.3f\n", runSettings.sizeK[i], Median(ratios[0].sp[i]),
                Median(ratios[0].dp[i]), Median(ratios[1].sp[i]), Median(ratios[1].dp[i]));
+    printf("%6s  %21.0f  %21.0f   page faults in the steps of a run\n", "", Median(ratios[0].faults),
+           Median(ratios[1].faults));
     ShutDown();
     return 0;
 }
