@@ -10,8 +10,8 @@
 namespace {
 
 // Which options each command takes; the others are usage errors there.
-const QStringList runOptions = {"passes", "min",     "max", "seconds", "log",   "yes",
-                                "skip-long", "json", "edition", "cpu", "mflops"};
+const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long",
+                                "json", "edition", "cpu", "mflops"};
 const QStringList showOptions = {"entry", "mflops"};
 const QStringList compareOptions = {"report"};
 const QStringList imageOptions = {"bmp", "png"};

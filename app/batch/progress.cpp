@@ -39,14 +39,15 @@ void PrintLine(const StepPlace& place, bool cancelled) {
     int32_t perPhase = runSettings.passes * sizes;
     int32_t done = (place.phase == 2 ? perPhase : 0) + place.sizeStep * runSettings.passes + place.passIndex + 1;
     int32_t percent = perPhase > 0 ? done * 100 / (2 * perPhase) : 100;
+    bool terminal = isatty(STDERR_FILENO);
     char share[16];
     if (cancelled)
         snprintf(share, sizeof share, "cancelled");
     else
-        snprintf(share, sizeof share, "%d%%", percent);
+        snprintf(share, sizeof share, terminal ? "%3d%%" : "%d%%", percent);
 
-    if (isatty(STDERR_FILENO)) {
-        fprintf(stderr, "\r %s %5dK  pass %2d/%-2d  %9s  %6.1f s ", PrecisionOf(place), SizeKOf(place),
+    if (terminal) {
+        fprintf(stderr, "\r %s %5dK  pass %2d/%-2d  %-9s  %6.1f s ", PrecisionOf(place), SizeKOf(place),
                 place.passIndex + 1, runSettings.passes, share, elapsed);
         ps.lineOpen = true;
     } else {
