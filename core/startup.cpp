@@ -28,6 +28,9 @@ void AllocateWorkspace() {
         CannotAllocate();
         return;
     }
+    // Committed pages arrive mapped; a heap block's pages are mapped at their
+    // first touch, which must not fall inside a timed transform.
+    if (!blocks.workspaceIsPages && prepareRuns) TouchWorkspacePages(blocks.workspace, blocks.workspaceBytes);
     CarveWorkspace(blocks.workspace, runSettings.maxPoints);
 }
 

@@ -5,7 +5,8 @@
 // runs in a fixed order so that the results are reproducible to the last bit.
 //
 // Contents, by the file that defines them:
-//   workspace.cpp   FftWorkspace and its carving, SimdChoice, TwiddleSets, PI_D/PI_F
+//   workspace.cpp   FftWorkspace, its carving and page touching, SimdChoice,
+//                   TwiddleSets, PI_D/PI_F
 //   tables.cpp      MakeBitReverseTable, MakeTwiddlesSP/DP, MakeSignalSP/DP
 //   drivers_sp.cpp  FftPlainSP, FftBurstSP
 //   drivers_dp.cpp  FftPlainDP, FftBurstDP (both on the loops of driver_loops.h)
@@ -76,6 +77,11 @@ inline ComplexDP* ShortTwiddlesDP() { return reinterpret_cast<ComplexDP*>(fftWor
 // Sets every region pointer of fftWorkspace from a block of
 // workspaceBytesPerPoint * maxPoints bytes at base.
 void CarveWorkspace(void* base, int32_t maxPoints);
+
+// Writes one byte of every page of a freshly obtained block, so that the
+// operating system maps each page now and a timed transform never takes the
+// first-touch fault. Contents are unspecified before and after.
+void TouchWorkspacePages(void* base, size_t bytes);
 
 // The separate 1,024-byte, 16-byte-aligned block of the SIMD kernels; null
 // where the edition has none.

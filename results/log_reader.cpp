@@ -254,9 +254,11 @@ int LrTakeEntry(FILE* file, const char* header) {
 }  // namespace
 
 int32_t lastLoadedEntry = 0;
+int32_t lastHeaderCount = 0;
 
 int LoadGraphFromLog() {
     lastLoadedEntry = 0;
+    lastHeaderCount = 0;
     FILE* file = fopen(fileChoice.chosenName, "rb");
     if (!file) {
         PlatformMessageBox("Cannot open graph log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
@@ -265,6 +267,7 @@ int LoadGraphFromLog() {
     // The counting pass gives the N of "graph k of N"; loading starts again
     // from the top of the file.
     int32_t total = LrCountHeaders(file);
+    lastHeaderCount = total;
     rewind(file);
 
     // k counts every header met, abandoned entries included.

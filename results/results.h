@@ -2,7 +2,7 @@
 //
 // Contents, by the file that defines them:
 //   log_writer.cpp      WriteLogEntry
-//   log_reader.cpp      LoadGraphFromLog, lastLoadedEntry
+//   log_reader.cpp      LoadGraphFromLog, lastLoadedEntry, lastHeaderCount
 //   compare.cpp         CompareSet, compareSet, ClearCompareSets, CaptureSetA, CaptureSetB
 //   compare_report.cpp  compareFileName, MinimumRatio, FormatRatioLabel, WriteComparisonFile
 #pragma once
@@ -26,6 +26,9 @@ int LoadGraphFromLog();
 // The header number (1 = the first header of the file) of the entry the last
 // LoadGraphFromLog left on the screen; 0 when it loaded none.
 extern int32_t lastLoadedEntry;
+// The number of header lines the last LoadGraphFromLog counted in its file,
+// abandoned ones included; 0 when it could not open the file.
+extern int32_t lastHeaderCount;
 
 // ---- compare.cpp -------------------------------------------------------------
 

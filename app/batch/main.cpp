@@ -17,6 +17,7 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallInterruptHandler();  // before anything else: Ctrl-C counts from the first moment
     qputenv("QT_QPA_PLATFORM", "offscreen");  // never a display: the canvas paints into an image
     qInstallMessageHandler(FilterQtMessages);
     QGuiApplication app(argc, argv);

@@ -10,8 +10,9 @@
 namespace {
 
 // Which options each command takes; the others are usage errors there.
-const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long", "json", "edition"};
-const QStringList showOptions = {"entry"};
+const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long",
+                                "json", "edition", "cpu", "mflops"};
+const QStringList showOptions = {"entry", "mflops"};
 const QStringList compareOptions = {"report"};
 const QStringList imageOptions = {"bmp", "png"};
 
@@ -25,7 +26,12 @@ QCommandLineParser& Parser() {
         "  run                       time FFTs of 1K to 1024K points, append the run to the log\n"
         "                            and print the minimum milliseconds of each size\n"
         "  show LOG                  show an entry of a log: print its table, save its graph\n"
-        "  compare LOG_A[:N] LOG_B[:M]  ratios B/A of two entries (entry 1 unless :N is given)");
+        "  compare LOG_A[:N] LOG_B[:M]  ratios B/A of two entries\n"
+        "Entries are numbered by their header lines from 1; without a number, the first\n"
+        "entry that has a readable table.\n"
+        "Exit status: 0 done, 1 no log entry written or shown, 2 usage error,\n"
+        "3 done but an image, the JSON document or the report could not be written,\n"
+        "130 cancelled (Esc on the terminal, or Ctrl-C).");
     parser.addPositionalArgument("command", "run, show or compare, and their files.", "command [files]");
     parser.addOptions({
         {"passes", "run: timed passes of each size, 1 to 12 (default 5).", "N"},
@@ -37,7 +43,9 @@ QCommandLineParser& Parser() {
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
         {"json", "run: also write the run as a JSON document.", "FILE"},
         {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
-        {"entry", "show: the entry of LOG to show, 1 for the first (default 1).", "N"},
+        {"cpu", "run: run on processor N only (numbered as the system numbers them).", "N"},
+        {"mflops", "run, show: add the MFLOPS of each minimum time, 5 n log2(n) / microseconds."},
+        {"entry", "show: the entry of LOG to show, 1 for the first (default: the first that loads).", "N"},
         {"report", "compare: append the comparison report to Compare2.txt."},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
         {"png", "Save the same picture as a PNG image.", "FILE"},
@@ -76,13 +84,14 @@ bool ParseFileName(const QCommandLineParser& parser, const char* name, QString* 
     return true;
 }
 
-// "LOG" or "LOG:N" with N a whole number from 1.
+// "LOG" (the first entry that loads) or "LOG:N" with N a whole number from 1.
 bool ParseLogEntry(const QString& text, LogEntryChoice* choice, QString* reason) {
     static const QRegularExpression numbered("^(.+):([0-9]+)$");
     QRegularExpressionMatch match = numbered.match(text);
     choice->file = match.hasMatch() ? match.captured(1) : text;
-    choice->entry = match.hasMatch() ? match.captured(2).toInt() : 1;
-    if (choice->entry < 1) {
+    bool ok = true;
+    choice->entry = match.hasMatch() ? match.captured(2).toInt(&ok) : 0;
+    if (match.hasMatch() && (!ok || choice->entry < 1)) {
         *reason = QString("%1: entries are numbered from 1").arg(text);
         return false;
     }
@@ -126,6 +135,19 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
         options->edition = text.toInt();
     }
     if (parser.isSet("json")) options->jsonFile = parser.value("json");
+    if (parser.isSet("cpu")) {
+        QString text = parser.value("cpu");
+        if (!ParseInt(text, &options->cpu) || options->cpu < 0) {
+            *reason = QString("--cpu %1: not a processor number from 0").arg(text);
+            return false;
+        }
+        if (!ProcessorAvailable(options->cpu)) {
+            *reason = QString("--cpu %1: processor %1 is not available (available: %2)")
+                          .arg(text, AvailableProcessors());
+            return false;
+        }
+    }
+    options->mflops = parser.isSet("mflops");
     return true;
 }
 
@@ -183,6 +205,7 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     if (options->command == "run") return ParseRunOptions(parser, options, reason);
     if (options->command == "show") {
         options->logA.file = positional[0];
+        options->mflops = parser.isSet("mflops");
         if (parser.isSet("entry") && (!ParseInt(parser.value("entry"), &options->logA.entry) || options->logA.entry < 1)) {
             *reason = QString("--entry %1: entries are numbered from 1").arg(parser.value("entry"));
             return false;
