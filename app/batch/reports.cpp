@@ -163,5 +163,6 @@ bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool 
         {"sp", Precision(resultsTable.sp)},
         {"dp", Precision(resultsTable.dp)},
     };
+    AddCacheFigures(&document, MachineCacheReport());
     return WriteWhole(options.jsonFile, QJsonDocument(document).toJson());
 }
