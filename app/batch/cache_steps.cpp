@@ -1,6 +1,4 @@
 // app/batch/cache_steps.cpp: each size's working set and cache level, and the steps in its times.
-#include <cstdlib>
-
 #include "app/batch/batch.h"
 #include "core/core.h"
 #include "fft/fft.h"
