@@ -49,7 +49,7 @@ inline constexpr int32_t blockExponentCap = 13;
 // region reserves the double precision need of P points, in this order:
 //   work, data        P complex doubles each (0..16P, 16P..32P)
 //   twiddles          P/2 complex doubles (32P..40P)
-//   shortTwiddles     as much again, though it never holds more than 4096 (40P..48P)
+//   shortTwiddles     P/2 complex doubles, of which at most 4096 are used (40P..48P)
 //   bitReverse        P indices, of which at most 8192 are used (48P..52P)
 enum FftRegion : int32_t {
     regionWork,
