@@ -159,6 +159,7 @@ struct CacheReport {
     bool fromLog = false;  // the times are a logged entry's, the caches this machine's
     QList<CacheLevel> caches;
     QList<SizeFigure> sizes[2];  // the entry's size range, per precision
+    int levelBefore[2] = {levelUnknown, levelUnknown};  // that of the size below the range, if any
     QList<CacheStep> steps;      // single precision's, then double precision's
 };
 // The steps among consecutive sizes of one precision.

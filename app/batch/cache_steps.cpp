@@ -22,6 +22,16 @@ QList<CacheStep> FindCacheSteps(const QList<SizeFigure>& sizes, int precision) {
     return steps;
 }
 
+namespace {
+
+// Size index i has 2^(i+10) points.
+qint64 WorkingSetBytes(int precision, int32_t sizeIndex) {
+    const int32_t m = sizeIndex + 10;
+    return (precision == 0 ? CountWorkingSetSP(m) : CountWorkingSetDP(m)).totalBytes;
+}
+
+}  // namespace
+
 CacheReport BuildCacheReport(const QList<CacheLevel>& caches, int processor) {
     CacheReport report;
     report.processor = processor;
@@ -30,14 +40,15 @@ CacheReport BuildCacheReport(const QList<CacheLevel>& caches, int processor) {
     for (int precision = 0; precision < 2; precision++) {
         const double(*table)[tableColumns] = precision == 0 ? resultsTable.sp : resultsTable.dp;
         for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++) {
-            const int32_t m = i + 10;  // size i has 2^(i+10) points
             SizeFigure size;
             size.sizeK = runSettings.sizeK[i];
             size.msPerK = SizeMinimum(table, i);
-            size.workingSetBytes = (precision == 0 ? CountWorkingSetSP(m) : CountWorkingSetDP(m)).totalBytes;
+            size.workingSetBytes = WorkingSetBytes(precision, i);
             size.level = HoldingLevel(caches, size.workingSetBytes);
             report.sizes[precision] << size;
         }
+        if (runSettings.minSizeIndex > 0)
+            report.levelBefore[precision] = HoldingLevel(caches, WorkingSetBytes(precision, runSettings.minSizeIndex - 1));
         report.steps << FindCacheSteps(report.sizes[precision], precision);
     }
     return report;

@@ -84,15 +84,16 @@ void DrawAxes(QPainter& p, const PlotFrame& f, const CacheReport& report, double
 }
 
 // A dashed line at each size whose working set no longer fits the level that
-// held the size before, labelled with that level; single precision's labels
+// held the size before (on the ladder: the first size of the range too),
+// labelled with that level; single precision's labels
 // on the first row, double precision's on the second.
 void DrawLevelLines(QPainter& p, const PlotFrame& f, const CacheReport& report) {
     QFontMetricsF metrics(p.font());
     for (int precision = 0; precision < 2; precision++) {
         const QList<SizeFigure>& sizes = report.sizes[precision];
         QColor colour = precisionColours[precision];
-        for (qsizetype i = 1; i < sizes.size(); i++) {
-            int held = sizes[i - 1].level;
+        for (qsizetype i = 0; i < sizes.size(); i++) {
+            int held = i > 0 ? sizes[i - 1].level : report.levelBefore[precision];
             if (held <= levelMemory || sizes[i].level == held) continue;
             double x = X(f, sizes[i].sizeK);
             QPen pen(colour, 1.2, Qt::DashLine);

@@ -116,6 +116,11 @@ TEST(BatchCaches, CsvRecordsQuoteWhatNeedsIt) {
     EXPECT_EQ(CsvText("Windows NT Version 5.1"), "Windows NT Version 5.1");
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QGuiApplication& App() {
     static int argc = 1;
     static char name[] = "batch_caches_test";
@@ -138,14 +143,19 @@ TEST(BatchPlot, WritesAnSvgWithItsLevelLinesAndAPngInTheGraphsColours) {
     App();
     QTemporaryDir dir;
     ASSERT_TRUE(SavePlot(dir.filePath("plot.svg"), HandMadeReport()));
-    QFile svg(dir.filePath("plot.svg"));
-    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    QByteArray text = svg.readAll();
+    QByteArray text = ReadAll(dir.filePath("plot.svg"));
     EXPECT_TRUE(text.startsWith("<?xml")) << text.left(40).constData();
     EXPECT_EQ(text.count(">L1<"), 2) << "one L1 line per precision";
     EXPECT_EQ(text.count(">L2<"), 1);
     EXPECT_TRUE(text.contains(">8K<"));
     EXPECT_FALSE(text.contains(">16K<")) << "the axis spans the entry's sizes";
+
+    // From 2K: double precision's L1 line stands on the first size, by the
+    // level of the size below the range.
+    CacheReport from2K = HandMadeReport();
+    for (int p = 0; p < 2; p++) from2K.levelBefore[p] = from2K.sizes[p].takeFirst().level;
+    ASSERT_TRUE(SavePlot(dir.filePath("from2K.svg"), from2K));
+    EXPECT_EQ(ReadAll(dir.filePath("from2K.svg")).count(">L1<"), 2);
 
     ASSERT_TRUE(SavePlot(dir.filePath("plot.png"), HandMadeReport()));
     QImage image(dir.filePath("plot.png"));
