@@ -47,8 +47,8 @@ CacheReport BuildCacheReport(const QList<CacheLevel>& caches, int processor) {
             size.level = HoldingLevel(caches, size.workingSetBytes);
             report.sizes[precision] << size;
         }
-        if (runSettings.minSizeIndex > 0)
-            report.levelBefore[precision] = HoldingLevel(caches, WorkingSetBytes(precision, runSettings.minSizeIndex - 1));
+        const int32_t below = runSettings.minSizeIndex - 1;
+        if (below >= 0) report.levelBefore[precision] = HoldingLevel(caches, WorkingSetBytes(precision, below));
         report.steps << FindCacheSteps(report.sizes[precision], precision);
     }
     return report;

@@ -58,7 +58,8 @@ QStringList Caption() {
 
 void DrawAxes(QPainter& p, const PlotFrame& f, const CacheReport& report, double step) {
     p.setPen(QPen(QColor(225, 225, 225), 1));
-    for (double v = step; v <= f.top + step / 1000; v += step) p.drawLine(QPointF(f.area.left(), Y(f, v)), QPointF(f.area.right(), Y(f, v)));
+    for (double v = step; v <= f.top + step / 1000; v += step)
+        p.drawLine(QPointF(f.area.left(), Y(f, v)), QPointF(f.area.right(), Y(f, v)));
     for (const SizeFigure& size : report.sizes[0])
         p.drawLine(QPointF(X(f, size.sizeK), f.area.top()), QPointF(X(f, size.sizeK), f.area.bottom()));
     p.setPen(QPen(Qt::black, 1));
@@ -66,12 +67,13 @@ void DrawAxes(QPainter& p, const PlotFrame& f, const CacheReport& report, double
     QFontMetricsF metrics(p.font());
     for (double v = 0; v <= f.top + step / 1000; v += step) {
         QString label = QString::number(v, 'g', 4);
-        p.drawText(QPointF(f.area.left() - 8 - metrics.horizontalAdvance(label), Y(f, v) + metrics.ascent() / 2 - 1), label);
+        double x = f.area.left() - 8 - metrics.horizontalAdvance(label);
+        p.drawText(QPointF(x, Y(f, v) + metrics.ascent() / 2 - 1), label);
     }
     for (const SizeFigure& size : report.sizes[0]) {
         QString label = SizeLabel(size.sizeK);
-        p.drawText(QPointF(X(f, size.sizeK) - metrics.horizontalAdvance(label) / 2, f.area.bottom() + metrics.height() + 2),
-                   label);
+        double x = X(f, size.sizeK) - metrics.horizontalAdvance(label) / 2;
+        p.drawText(QPointF(x, f.area.bottom() + metrics.height() + 2), label);
     }
     p.drawText(QPointF(f.area.center().x() - metrics.horizontalAdvance("FFT size (points)") / 2,
                        f.area.bottom() + 2 * metrics.height() + 6),
@@ -84,9 +86,9 @@ void DrawAxes(QPainter& p, const PlotFrame& f, const CacheReport& report, double
 }
 
 // A dashed line at each size whose working set no longer fits the level that
-// held the size before (on the ladder: the first size of the range too),
-// labelled with that level; single precision's labels
-// on the first row, double precision's on the second.
+// held the size below it on the ladder (for the first size of the range too),
+// labelled with that level; single precision's labels on the first row,
+// double precision's on the second.
 void DrawLevelLines(QPainter& p, const PlotFrame& f, const CacheReport& report) {
     QFontMetricsF metrics(p.font());
     for (int precision = 0; precision < 2; precision++) {
@@ -179,8 +181,9 @@ void DrawPlot(QPainter& p, const CacheReport& report) {
     p.setFont(font);
     QString whose = report.fromLog ? QString("this machine (processor %1), not of the logged one").arg(report.processor)
                                    : QString("processor %1").arg(report.processor);
-    QString note = QString("Dashed, red for single and blue for double precision: the working set outgrows a cache of %1")
-                       .arg(whose);
+    QString note =
+        QString("Dashed, red for single and blue for double precision: the working set outgrows a cache of %1")
+            .arg(whose);
     if (report.caches.isEmpty()) note = "This machine shows no caches: no cache lines";
     p.setPen(QColor(80, 80, 80));
     p.drawText(QPointF(f.area.left(), 46), note);

@@ -92,11 +92,15 @@ void ReadLogs() {
 QStringList HeaderFields() {
     QStringList fields{"file", "entry", "version", "start", "system", "processor", "memoryKB", "passes"};
     for (const char* key : precisionKeys)
-        for (int32_t i = 0; i < runSettings.sizeCount; i++) fields << QString("%1%2K").arg(key).arg(runSettings.sizeK[i]);
+        for (int32_t i = 0; i < runSettings.sizeCount; i++)
+            fields << QString("%1%2K").arg(key).arg(runSettings.sizeK[i]);
     return fields << "note";
 }
 
-QString Number(double value) { return value > 0.0 ? QString::number(value, 'g', QLocale::FloatingPointShortest) : QString(); }
+// The shortest text that reads back as the same double; empty for no value.
+QString Number(double value) {
+    return value > 0.0 ? QString::number(value, 'g', QLocale::FloatingPointShortest) : QString();
+}
 
 // The row's fields in the header's order; `texts` guards the free texts (a
 // CSV's, for spreadsheets) and leaves numbers as they are.
