@@ -17,7 +17,6 @@ const char* const precisionKeys[2] = {"sp", "dp"};
 struct TableRow {
     QString file;
     int entry = 0;
-    bool readable = false;
     QString version, start, system, processor;
     qint64 memoryKB = 0;
     int passes = 0;
@@ -52,14 +51,13 @@ void TakeEntry(int32_t header, int32_t readable) {
     TableRow row;
     row.file = tc.file;
     row.entry = header;
-    row.readable = readable != 0;
     row.version = Trimmed(resultsTable.versionText);
     if (row.version.startsWith("Version ")) row.version.remove(0, 8);
     row.start = Trimmed(resultsTable.dateTimeText);
     row.system = Trimmed(systemSummary.windowsText);
     row.processor = Trimmed(systemSummary.cpuText);
     row.memoryKB = systemSummary.memoryKB;
-    if (row.readable) {
+    if (readable) {
         row.passes = runSettings.passes;
         for (int32_t i = 0; i < runSettings.sizeCount; i++) {
             row.minimum[0][i] = SizeMinimum(resultsTable.sp, i);
