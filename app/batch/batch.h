@@ -15,7 +15,7 @@
 //   terminal.cpp     Esc and Ctrl-C, the answers to the program's message boxes
 //   esc_keys.cpp     EscKeyReader: a lone Esc among the bytes of other keys
 //   progress.cpp     the progress display on stderr
-//   reports.cpp      the minimum table on stdout, the JSON document
+//   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
 //   governor.cpp     the processor frequency governor
 //   processor_pin.cpp  --cpu: the processors available, pinning to one
 #pragma once
@@ -253,6 +253,10 @@ double Mflops(int32_t sizeIndex, double minimumMs);
 // Milliseconds rounded to the performance counter's resolution, so that the
 // shortest text of the double is the timer's own digits.
 double AtTimerResolution(double ms);
+// Writes `bytes` as the whole of `path`: a regular file by a rename once all
+// arrived (a failure leaves what was there), a device or pipe directly;
+// false when not every byte could be written.
+bool WriteWhole(const QString& path, const QByteArray& bytes);
 // The run as one JSON document (options.jsonFile); false when the file
 // cannot be written.
 bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool completed);

@@ -41,11 +41,11 @@ void PrintCacheBlock(const CacheReport& report) {
                               .arg(report.processor)
                         : QString("processor %1").arg(report.processor);
     printf("\nCaches of %s: %s\n", qPrintable(whose), qPrintable(CacheList(report.caches)));
-    printf("   K SP working set  level  DP working set  level\n");
+    printf("   K  SP working set  level   DP working set  level\n");
     for (qsizetype i = 0; i < report.sizes[0].size(); i++) {
         const SizeFigure& sp = report.sizes[0][i];
         const SizeFigure& dp = report.sizes[1][i];
-        printf("%4d %11lld KB  %-6s %11lld KB  %s\n", sp.sizeK, static_cast<long long>(sp.workingSetBytes / 1024),
+        printf("%4d  %11lld KB  %-6s  %11lld KB  %s\n", sp.sizeK, static_cast<long long>(sp.workingSetBytes / 1024),
                qPrintable(ShownLevel(sp.level)), static_cast<long long>(dp.workingSetBytes / 1024),
                qPrintable(ShownLevel(dp.level)));
     }

@@ -2,11 +2,11 @@
 //
 // A picture for reading beside the graph, not the graph: antialiased, on a
 // logarithmic size axis, one line per precision in the graph's colours.
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -205,27 +205,28 @@ bool PlotFormatKnown(const QString& path) {
 }
 
 bool SavePlot(const QString& path, const CacheReport& report) {
-    // The picture is written beside its name and renamed over it once whole.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written && path.endsWith(".svg", Qt::CaseInsensitive)) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = true;
+    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(QSize(pictureWidth, pictureHeight));
         svg.setViewBox(QRect(0, 0, pictureWidth, pictureHeight));
         svg.setResolution(96);  // the CSS pixel: a browser shows the picture at its size in pixels
         svg.setTitle("Zyntrel: milliseconds per K of each FFT size");
         QPainter painter(&svg);
         DrawPlot(painter, report);
-        written = painter.end();
-    } else if (written) {
+        drawn = painter.end();
+    } else {
         QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
         QPainter painter(&image);
         DrawPlot(painter, report);
         painter.end();
-        written = image.save(&file, "PNG");
+        drawn = image.save(&buffer, "PNG");
     }
-    written = written && file.commit();
+    bool written = drawn && WriteWhole(path, bytes);
     if (!written) fprintf(stderr, "%s: Cannot write plot file\n", qPrintable(path));
     return written;
 }

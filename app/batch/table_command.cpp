@@ -1,6 +1,5 @@
 // app/batch/table_command.cpp: zyntrel-batch table, one row per logged run of every log given.
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -135,10 +134,9 @@ void PrintTable(const QList<QStringList>& lines) {
 }
 
 bool WriteCsv(const QString& path) {
-    QSaveFile file(path);
     QByteArray bytes = CsvRecord(HeaderFields());
     for (const TableRow& row : tc.rows) bytes += CsvRecord(RowFields(row, CsvText));
-    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    bool written = WriteWhole(path, bytes);
     if (!written) fprintf(stderr, "%s: Cannot write CSV file\n", qPrintable(path));
     return written;
 }
@@ -157,5 +155,6 @@ int TableCommand(const BatchOptions& options) {
     bool written = options.csvFile.isEmpty() || WriteCsv(options.csvFile);
     // A log that cannot be opened, or no entry at all, fails the command; the
     // rows that were read are printed and written all the same.
-    return written && tc.allOpened && !tc.rows.isEmpty() ? exitDone : exitNotLogged;
+    if (!tc.allOpened || tc.rows.isEmpty()) return exitNotLogged;
+    return ExportStatus(written);
 }

@@ -1,6 +1,8 @@
 // tests/app/batch_cache_program_test.cpp: zyntrel-batch's cache block, plot and table command as a process.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -170,8 +172,12 @@ TEST(BatchTable, ManyLogsAndTheirFailures) {
     Finished empty = Batch(dir.path(), {"table", ZYNTREL_TEST_DATA "/reader_no_header.txt"});
     EXPECT_EQ(empty.status, 1) << "no entry at all";
 
+    Finished piped = Batch(dir.path(), {"table", threeEntries, "--csv", "/dev/stdout"});
+    EXPECT_EQ(piped.status, 0) << qPrintable(piped.err);
+    EXPECT_TRUE(piped.out.contains("\r\n" + threeEntries + ",2,3.00,")) << "CSV through a pipe";
+
     Finished unwritable = Batch(dir.path(), {"table", threeEntries, "--csv", "missing/fleet.csv"});
-    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.status, 3) << "the table printed, its export failed";
     EXPECT_TRUE(unwritable.err.contains("missing/fleet.csv: Cannot write CSV file")) << qPrintable(unwritable.err);
 }
 
@@ -194,25 +200,37 @@ TEST(BatchTable, UsageErrors) {
     EXPECT_FALSE(QFile::exists(dir.filePath("Zyntrel.txt")));
 }
 
+// The last processor this test may run on: --cpu pins the run there, and
+// the caches reported are that processor's.
+int LastAllowedProcessor() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &set)) last = cpu;
+    return last;
+}
+
 // The block after the table of a run, the same figures in the JSON, and a plot.
 TEST(BatchCacheBlock, RunPrintsItAndWritesItsFigures) {
     QTemporaryDir dir;
+    const int cpu = LastAllowedProcessor();
     Finished run = Batch(dir.path(), {"run", "--passes", "1", "--max", "2", "--log", "runs.txt", "--json", "run.json",
-                                      "--plot", "steps.svg"});
+                                      "--plot", "steps.svg", "--cpu", QString::number(cpu)});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
-    qsizetype block = run.out.indexOf("\nCaches of processor ");
+    qsizetype block = run.out.indexOf(QString("\nCaches of processor %1: ").arg(cpu));
     ASSERT_GT(block, 0) << qPrintable(run.out);
     QStringList lines = run.out.mid(block + 1).split('\n');
     EXPECT_TRUE(lines[1].contains("SP working set")) << qPrintable(lines[1]);
-    EXPECT_TRUE(lines[2].startsWith("   1          16 KB  ")) << qPrintable(lines[2]);
-    EXPECT_TRUE(lines[3].startsWith("   2          32 KB  ")) << qPrintable(lines[3]);
+    EXPECT_TRUE(lines[2].startsWith("   1           16 KB  ")) << qPrintable(lines[2]);
+    EXPECT_TRUE(lines[3].startsWith("   2           32 KB  ")) << qPrintable(lines[3]);
     EXPECT_TRUE(lines[3].contains("  56 KB  ")) << qPrintable(lines[3]);
     EXPECT_TRUE(lines[4].startsWith("Steps of 15% or more")) << "the run's sizes only";
 
     QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("run.json"))).object();
     EXPECT_TRUE(document["caches"].isArray());
     EXPECT_TRUE(document["steps"].isArray());
-    EXPECT_TRUE(document["cacheProcessor"].isDouble());
+    EXPECT_EQ(document["cacheProcessor"].toInt(), cpu);
     QJsonObject dp1 = document["dp"].toArray()[0].toObject();
     EXPECT_EQ(dp1["workingSetBytes"].toInteger(), 28 * 1024);
     EXPECT_TRUE(dp1["level"].isString() || (dp1["level"].isNull() && document["caches"].toArray().isEmpty()));
@@ -229,7 +247,7 @@ TEST(BatchCacheBlock, ShowPrintsItOnlyWithCachesAndSaysWhoseCachesTheyAre) {
     ASSERT_EQ(shown.status, 0) << qPrintable(shown.err);
     EXPECT_TRUE(shown.out.contains("\nCaches of this machine, processor ")) << qPrintable(shown.out);
     EXPECT_TRUE(shown.out.contains("a log does not record the caches of its machine"));
-    EXPECT_TRUE(shown.out.contains("\n  16         384 KB  ")) << "16K single precision, blocked";
+    EXPECT_TRUE(shown.out.contains("\n  16          384 KB  ")) << "16K single precision, blocked";
     EXPECT_TRUE(ReadAll(dir.filePath("entry3.png")).startsWith("\x89PNG"));
 }
 
