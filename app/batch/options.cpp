@@ -37,7 +37,8 @@ QCommandLineParser& Parser() {
         "bytes a point reserved for the largest size), the cache level that holds it, and the\n"
         "steps: sizes whose ms per K is 15% or more above the size before.\n"
         "Exit status: 0 done, 1 no log entry written or shown, 2 usage error,\n"
-        "3 done but an image, the JSON document or the report could not be written,\n"
+        "3 done but an export could not be written: an image, the plot, the JSON document,\n"
+        "the report or the CSV,\n"
         "130 cancelled (Esc on the terminal, or Ctrl-C).");
     parser.addPositionalArgument("command", "run, show, compare or table, and their files.", "command [files]");
     parser.addOptions({
