@@ -57,7 +57,7 @@ void MeasureStepSP() {
     float f = static_cast<float>(n) * 0.0625f;
     MakeSignalSP(n, f, f);
     StartTimer();
-    if (m < 14)
+    if (m <= plainDriverMaxExponent)
         FftPlainSP(m, n);
     else
         FftBurstSP(m, n);
@@ -84,7 +84,7 @@ void MeasureStepDP() {
     double f = static_cast<double>(n) * 0.0625;
     MakeSignalDP(n, f, f);
     StartTimer();
-    if (m < 14)
+    if (m <= plainDriverMaxExponent)
         FftPlainDP(m, n);
     else
         FftBurstDP(m, n);

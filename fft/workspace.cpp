@@ -15,14 +15,13 @@ TwiddleSetDP twiddleSetDP;
 void CarveWorkspace(void* base, int32_t maxPoints)
 {
     unsigned char* const b = static_cast<unsigned char*>(base);
-    const size_t p = static_cast<size_t>(maxPoints);
     fftWorkspace.base = b;
     fftWorkspace.points = maxPoints;
-    fftWorkspace.work = b;
-    fftWorkspace.data = b + 16 * p;
-    fftWorkspace.twiddles = b + 32 * p;
-    fftWorkspace.shortTwiddles = b + 40 * p;
-    fftWorkspace.bitReverse = reinterpret_cast<int32_t*>(b + 48 * p);
+    fftWorkspace.work = b + RegionOffset(regionWork, maxPoints);
+    fftWorkspace.data = b + RegionOffset(regionData, maxPoints);
+    fftWorkspace.twiddles = b + RegionOffset(regionTwiddles, maxPoints);
+    fftWorkspace.shortTwiddles = b + RegionOffset(regionShortTwiddles, maxPoints);
+    fftWorkspace.bitReverse = reinterpret_cast<int32_t*>(b + RegionOffset(regionBitReverse, maxPoints));
 }
 
 // 4096 bytes is the smallest page of x86-64; larger pages are touched more

@@ -255,6 +255,7 @@ int LrTakeEntry(FILE* file, const char* header) {
 
 int32_t lastLoadedEntry = 0;
 int32_t lastHeaderCount = 0;
+void (*logEntryHook)(int32_t, int32_t) = nullptr;
 
 int LoadGraphFromLog() {
     lastLoadedEntry = 0;
@@ -278,7 +279,9 @@ int LoadGraphFromLog() {
     while (LrReadLine(file, line, &ended)) {
         if (!LrStartsWith(line, lrHeaderText)) continue;
         met++;
-        if (!LrTakeEntry(file, line)) {
+        int readable = LrTakeEntry(file, line);
+        if (logEntryHook) logEntryHook(met, readable);
+        if (!readable) {
             lastLoadedEntry = 0;  // the abandoned entry's header and cleared tables are on the screen
             continue;
         }

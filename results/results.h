@@ -2,7 +2,7 @@
 //
 // Contents, by the file that defines them:
 //   log_writer.cpp      WriteLogEntry
-//   log_reader.cpp      LoadGraphFromLog, lastLoadedEntry, lastHeaderCount
+//   log_reader.cpp      LoadGraphFromLog, lastLoadedEntry, lastHeaderCount, logEntryHook
 //   compare.cpp         CompareSet, compareSet, ClearCompareSets, CaptureSetA, CaptureSetB
 //   compare_report.cpp  compareFileName, MinimumRatio, FormatRatioLabel, WriteComparisonFile
 #pragma once
@@ -29,6 +29,10 @@ extern int32_t lastLoadedEntry;
 // The number of header lines the last LoadGraphFromLog counted in its file,
 // abandoned ones included; 0 when it could not open the file.
 extern int32_t lastHeaderCount;
+// Called, when set, after every header LoadGraphFromLog meets, with the
+// header's number and 1 when its table was readable, 0 when the entry was
+// abandoned; the shared records then hold what was read of that entry.
+extern void (*logEntryHook)(int32_t header, int32_t readable);
 
 // ---- compare.cpp -------------------------------------------------------------
 

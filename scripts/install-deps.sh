@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev            # QtCore (batch program), QtGui canvas, QtWidgets desktop
+  qt6-svg-dev             # the batch program's SVG plot
   fonts-liberation        # metric-compatible faces for "Times New Roman" and "Courier New"
   libgtest-dev libgmock-dev
   libbenchmark-dev

@@ -5,17 +5,26 @@
 //   options.cpp      ParseBatchOptions: the command line, usage errors
 //   session.cpp      RunSession: start-up and loop with one command; images
 //   run_command.cpp  RunCommand: zyntrel-batch run
-//   log_commands.cpp ShowCommand, CompareCommand
+//   log_commands.cpp ShowCommand, CompareCommand, ChooseFile
+//   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
+//   csv.cpp          CsvRecord, CsvText: RFC 4180 records
+//   caches.cpp       ReadCaches: the processor's caches from sysfs; HoldingLevel
+//   cache_steps.cpp  BuildCacheReport, FindCacheSteps: working sets, levels, steps
+//   cache_report.cpp PrintCacheBlock, AddCacheFigures: the figures on stdout and in JSON
+//   plot.cpp         SavePlot: ms per K against size as SVG or PNG
 //   terminal.cpp     Esc and Ctrl-C, the answers to the program's message boxes
 //   esc_keys.cpp     EscKeyReader: a lone Esc among the bytes of other keys
 //   progress.cpp     the progress display on stderr
-//   reports.cpp      the minimum table on stdout, the JSON document
+//   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
 //   governor.cpp     the processor frequency governor
 //   processor_pin.cpp  --cpu: the processors available, pinning to one
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+class QJsonObject;
 
 // Exit statuses.
 inline constexpr int exitDone = 0;
@@ -36,7 +45,7 @@ struct LogEntryChoice {
 };
 
 struct BatchOptions {
-    QString command;  // "run", "show" or "compare"
+    QString command;  // "run", "show", "compare" or "table"
     int edition = 3;  // 3, or 2: the version 2 edition's kernels, arithmetic and texts
     int passes = 5;
     int minK = 1;
@@ -52,6 +61,10 @@ struct BatchOptions {
     bool report = false;  // compare: append the report to Compare2.txt
     bool mflops = false;  // run, show: the MFLOPS columns in the stdout table
     int cpu = -1;         // run: the processor the run is pinned to; -1 not pinned
+    QString plotFile;        // run, show: ms per K against size, SVG or PNG by the name's ending
+    bool caches = false;     // show: the cache block after the table
+    QStringList tableFiles;  // table: the logs, in order
+    QString csvFile;         // table: the rows also as CSV
 };
 
 // ---- options.cpp ----------------------------------------------------------
@@ -84,6 +97,93 @@ inline int ExportStatus(bool exported) { return exported ? exitDone : exitExport
 int RunCommand(const BatchOptions& options);
 int ShowCommand(const BatchOptions& options);
 int CompareCommand(const BatchOptions& options);
+int TableCommand(const BatchOptions& options);
+
+// What the open file chooser leaves behind for the log reader: the file's own
+// name, its folder as the current directory.
+void ChooseFile(const QString& file);
+
+// ---- csv.cpp --------------------------------------------------------------
+
+// One record: fields joined by commas, quoted (quotes doubled) when they hold
+// a comma, a quote or a line end; ended by CR LF.
+QByteArray CsvRecord(const QStringList& fields);
+// A free text as a spreadsheet should show it: one that would start a
+// formula gets a leading apostrophe.
+QString CsvText(const QString& text);
+
+// ---- caches.cpp -----------------------------------------------------------
+
+inline constexpr char sysfsCpuRoot[] = "/sys/devices/system/cpu";
+
+// One cache of a processor, as ROOT/cpuN/cache/indexK/ describes it.
+struct CacheLevel {
+    int level = 0;  // 1, 2, 3 ...
+    QString type;   // "Data", "Instruction" or "Unified"
+    qint64 bytes = 0;
+};
+// The caches of processor `cpu` under `root` (sysfsCpuRoot but in tests),
+// by level; empty when the machine shows none, never an error.
+QList<CacheLevel> ReadCaches(const QString& root, int cpu);
+// The processor whose caches are reported: the one set (--cpu), else the
+// one the program started on.
+int ReportedProcessor();
+void SetReportedProcessor(int cpu);
+
+inline constexpr int levelMemory = 0;    // no cache holds it
+inline constexpr int levelUnknown = -1;  // the machine shows no data cache: no level is named
+// The smallest level of a data or unified cache of at least `bytes`.
+int HoldingLevel(const QList<CacheLevel>& caches, qint64 bytes);
+// "L1", "L2" ..., "memory", or empty for levelUnknown.
+QString LevelName(int level);
+
+// ---- cache_steps.cpp --------------------------------------------------------
+
+// A step: ms per K at least this many times that of the size before.
+inline constexpr double stepRatio = 1.15;
+
+struct SizeFigure {
+    int sizeK = 0;
+    double msPerK = 0.0;  // the minimum over the passes; 0.0 when not measured
+    qint64 workingSetBytes = 0;
+    int level = levelUnknown;  // the level that holds the working set
+};
+struct CacheStep {
+    int precision = 0;  // 0 single, 1 double
+    int sizeK = 0;
+    double ratio = 0.0;
+    int outgrown = levelUnknown;  // the level the size before fitted, when this size no longer does
+};
+struct CacheReport {
+    int processor = 0;
+    bool fromLog = false;  // the times are a logged entry's, the caches this machine's
+    QList<CacheLevel> caches;
+    QList<SizeFigure> sizes[2];  // the entry's size range, per precision
+    int levelBefore[2] = {levelUnknown, levelUnknown};  // that of the size below the range, if any
+    QList<CacheStep> steps;      // single precision's, then double precision's
+};
+// The steps among consecutive sizes of one precision.
+QList<CacheStep> FindCacheSteps(const QList<SizeFigure>& sizes, int precision);
+// The figures of the result set in the shared records against `caches`.
+CacheReport BuildCacheReport(const QList<CacheLevel>& caches, int processor);
+
+// ---- cache_report.cpp -------------------------------------------------------
+
+// BuildCacheReport with the caches of ReportedProcessor().
+CacheReport MachineCacheReport();
+// The block after the table: the caches, each size's working set and level, the steps.
+void PrintCacheBlock(const CacheReport& report);
+// "caches", "cacheProcessor" and "steps", and per size row of "sp" and "dp"
+// "workingSetBytes" and "level".
+void AddCacheFigures(QJsonObject* document, const CacheReport& report);
+
+// ---- plot.cpp ---------------------------------------------------------------
+
+// A name that ends in .svg or .png, the two kinds of plot.
+bool PlotFormatKnown(const QString& path);
+// Writes the plot of `report` and the entry in the records; false after a
+// message on stderr when it could not be written.
+bool SavePlot(const QString& path, const CacheReport& report);
 
 // ---- terminal.cpp ---------------------------------------------------------
 
@@ -153,6 +253,10 @@ double Mflops(int32_t sizeIndex, double minimumMs);
 // Milliseconds rounded to the performance counter's resolution, so that the
 // shortest text of the double is the timer's own digits.
 double AtTimerResolution(double ms);
+// Writes `bytes` as the whole of `path`: a regular file by a rename once all
+// arrived (a failure leaves what was there), a device or pipe directly;
+// false when not every byte could be written.
+bool WriteWhole(const QString& path, const QByteArray& bytes);
 // The run as one JSON document (options.jsonFile); false when the file
 // cannot be written.
 bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool completed);

@@ -25,15 +25,6 @@ LogCommandState lc;
 // the wanted entry is on the screen.
 bool PageOn() { return lc.wanted > 0 && lastLoadedEntry < lc.wanted; }
 
-// What the open file chooser leaves behind: the file's own name, its folder
-// as the current directory.
-void ChooseFile(const QString& file) {
-    QFileInfo info(file);
-    snprintf(fileChoice.chosenPath, sizeof fileChoice.chosenPath, "%s", qPrintable(info.absoluteFilePath()));
-    snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", qPrintable(info.fileName()));
-    PlatformSetCurrentDirectory(qPrintable(info.absolutePath()));
-}
-
 // Whether the entry on the screen is the one asked for; otherwise one line
 // on stderr that names the file of the command line and the entry. Entries
 // are numbered by their header lines, so a header without a readable table
@@ -108,9 +99,17 @@ bool RunLogSession(const BatchOptions& options, void (*command)()) {
 
 }  // namespace
 
+void ChooseFile(const QString& file) {
+    QFileInfo info(file);
+    snprintf(fileChoice.chosenPath, sizeof fileChoice.chosenPath, "%s", qPrintable(info.absoluteFilePath()));
+    snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", qPrintable(info.fileName()));
+    PlatformSetCurrentDirectory(qPrintable(info.absolutePath()));
+}
+
 int ShowCommand(const BatchOptions& options) {
     if (!RunLogSession(options, ShowEntry) || !lc.allLoaded) return exitNotLogged;
     PrintMinimumTable(options.mflops);
+    if (options.caches) PrintCacheBlock(MachineCacheReport());
     return ExportStatus(SaveImages(options));
 }
 

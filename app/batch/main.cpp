@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
     InstallSimdKernels();  // a version 3 program; --edition 2 leaves the flags clear
     if (options.command == "show") return ShowCommand(options);
     if (options.command == "compare") return CompareCommand(options);
+    if (options.command == "table") return TableCommand(options);
     return RunCommand(options);
 }

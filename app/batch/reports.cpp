@@ -32,23 +32,6 @@ QByteArray MflopsFigure(int32_t sizeIndex, double ms) {
     return mflops > 0.0 ? QByteArray::number(mflops, 'f', 1) : QByteArray("-");
 }
 
-// A regular file (or a new one) is written beside itself and renamed over
-// the old one only when every byte arrived, so a failure leaves what was
-// there. A device or a pipe is written directly: renaming over it would
-// replace the device.
-bool WriteWhole(const QString& path, const QByteArray& bytes) {
-    QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return false;
-        bool written = file.write(bytes) == bytes.size() && file.flush();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
-    }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 // Strips the line feed that ends a ctime text.
 QString TimeText(const char* text) { return QString::fromLatin1(text).trimmed(); }
 
@@ -81,6 +64,23 @@ QJsonObject Checks(bool completed) {
 }
 
 }  // namespace
+
+// A regular file (or a new one) is written beside itself and renamed over
+// the old one only when every byte arrived, so a failure leaves what was
+// there. A device or a pipe is written directly: renaming over it would
+// replace the device.
+bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
 
 double Mflops(int32_t sizeIndex, double minimumMs) {
     // From the time as the JSON document gives it, so that both agree.
@@ -163,5 +163,6 @@ bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool 
         {"sp", Precision(resultsTable.sp)},
         {"dp", Precision(resultsTable.dp)},
     };
+    AddCacheFigures(&document, MachineCacheReport());
     return WriteWhole(options.jsonFile, QJsonDocument(document).toJson());
 }

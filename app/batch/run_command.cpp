@@ -56,6 +56,7 @@ int RunCommand(const BatchOptions& options) {
             fprintf(stderr, "zyntrel-batch: --cpu %d: %s\n", options.cpu, qPrintable(reason));
             return exitUsage;
         }
+        SetReportedProcessor(options.cpu);  // the caches reported are the pinned processor's
     }
     AnswerMessageBoxes(options.longAnswer, nullptr);
     InstallTerminal();
@@ -74,6 +75,7 @@ int RunCommand(const BatchOptions& options) {
     if (!started) return exitNotLogged;  // start-up failed: nothing was run
 
     PrintMinimumTable(options.mflops);
+    PrintCacheBlock(MachineCacheReport());
     bool completed = rc.logResult >= 0;
     bool exported = true;
     if (!options.jsonFile.isEmpty() && !WriteJsonReport(options, governor, completed)) {

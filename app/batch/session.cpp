@@ -47,5 +47,6 @@ bool SaveImages(const BatchOptions& options) {
         fprintf(stderr, "%s: Cannot write PNG file\n", qPrintable(options.pngFile));
         saved = false;
     }
+    if (!options.plotFile.isEmpty() && !SavePlot(options.plotFile, MachineCacheReport())) saved = false;
     return saved;
 }

@@ -55,6 +55,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// What a run prints before the empty line that opens its cache block.
+std::string TablePart(const std::string& out) { return out.substr(0, out.find("\n\n") + 1); }
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -83,7 +86,7 @@ TEST(BatchProgram, ShortRunLogsPrintsTheTableAndWritesJson) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
 
     // One heading, then the run's sizes only.
-    std::vector<std::string> lines = Lines(outcome.out);
+    std::vector<std::string> lines = Lines(TablePart(outcome.out));
     ASSERT_EQ(lines.size(), 3u) << outcome.out;
     EXPECT_EQ(lines[0], tableHeading);
     EXPECT_EQ(lines[1].substr(0, 4), "   1");
@@ -125,7 +128,7 @@ TEST(BatchProgram, MflopsInTheJsonAndWithTheOptionInTheTable) {
     QTemporaryDir dir;
     Outcome outcome = RunBatch(dir.path(), "run --passes 2 --min 4 --max 16 --log runs.txt --json run.json --mflops");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    std::vector<std::string> lines = Lines(outcome.out);
+    std::vector<std::string> lines = Lines(TablePart(outcome.out));
     ASSERT_EQ(lines.size(), 4u) << outcome.out;
     EXPECT_EQ(lines[0], tableHeading + "  SP MFLOPS  DP MFLOPS");
 
@@ -165,7 +168,7 @@ TEST(BatchProgram, UnwritableLogGivesStatusOneAndStillTheTable) {
     Outcome outcome = RunBatch(dir.path(), "run --passes 1 --max 1 --log missing/runs.txt --json run.json");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(Contains(outcome.err, "missing/runs.txt: Cannot open log file")) << outcome.err;
-    EXPECT_EQ(Lines(outcome.out).size(), 2u);
+    EXPECT_EQ(Lines(TablePart(outcome.out)).size(), 2u);
 }
 
 // Status 3: the command's work is done (the entry written, the table shown),
@@ -323,7 +326,8 @@ TEST(BatchProgram, CtrlCEndsTheRunWithoutLogEntry) {
     kill(pid, SIGINT);
     EXPECT_EQ(ExitStatus(pid), 130);
     EXPECT_FALSE(QFile::exists(dir.path() + "/runs.txt"));
-    EXPECT_EQ(Lines(ReadAll(dir.path() + "/out.txt").toStdString()).size(), 12u) << "the table is still printed";
+    EXPECT_EQ(Lines(TablePart(ReadAll(dir.path() + "/out.txt").toStdString())).size(), 12u)
+        << "the table is still printed";
     // The last progress line says where the run stopped.
     std::vector<std::string> err = Lines(ReadAll(dir.path() + "/err.txt").toStdString());
     ASSERT_FALSE(err.empty());
