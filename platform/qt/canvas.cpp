@@ -6,7 +6,7 @@
 //   - lines that paint their start point and not their end point
 //   - opaque text without antialiasing, clipped to a rectangle; the faces
 //     resolve through fontconfig ("Courier New" to Liberation Mono)
-//   - off-screen surfaces, pixel colours and PNG files
+//   - off-screen surfaces, surfaces over a given image, pixel colours and PNG files
 // A surface of 0 x 0 (asked for, or an image that could not be allocated)
 // has no active painter; every drawing operation on it does nothing.
 #include <QFont>
@@ -99,6 +99,17 @@ GraphCanvas* PlatformCreateCanvas(int32_t width, int32_t height) {
     QtCanvasRestoreDefaults(canvas);
     return canvas;
 }
+
+GraphCanvas* QtCanvasFromImage(const QImage& image) {
+    GraphCanvas* canvas = PlatformCreateCanvas(0, 0);
+    if (image.isNull()) return canvas;
+    canvas->image = image.convertToFormat(QImage::Format_RGB32);
+    canvas->painter.begin(&canvas->image);
+    canvas->painter.setBackgroundMode(Qt::OpaqueMode);
+    return canvas;
+}
+
+const QImage& QtCanvasImage(GraphCanvas* canvas) { return canvas->image; }
 
 void PlatformDestroyCanvas(GraphCanvas* canvas) {
     if (!canvas) return;

@@ -20,7 +20,8 @@
 //   dialog_font.cpp    dialog fonts ("System", "Helv") and dialog units
 //   dialog_box.cpp     modal dialogs from templates and their controls
 //   file_chooser.cpp   QFileDialog (Qt's own widgets) for open and save
-//   modal_hook.cpp     the test hook every modal window of the backend calls
+//   modal_hook.cpp     the test hook every modal window of the backend calls,
+//                      and the reset of every test hook
 //
 // The functions below are for tests (QTest on the offscreen platform, the
 // smoke test): a program needs none of them. Qt's classes are only named here;
@@ -153,7 +154,7 @@ void DesktopScriptChoices(std::vector<std::optional<std::string>> choices);
 const std::vector<DesktopChooserRequest>& DesktopChooserRequests();
 void DesktopResetChoosers();
 
-// ---- all of them -------------------------------------------------------------------------------
+// ---- modal_hook.cpp: all of them -----------------------------------------------------------------
 
 // Empties every script and record and removes the idle and modal hooks.
 void DesktopResetTestHooks();
