@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev            # QtCore (batch program), QtGui canvas, QtWidgets desktop
+  qt6-base-dev            # QtCore (batch program), QtGui canvas, QtWidgets desktop, QtTest
+  libqt6svg6              # the SVG image plugin: the desktop programs' icon
+  libxcb1-dev             # the desktop backend's own X11 connection (Esc key)
   fonts-liberation        # metric-compatible faces for "Times New Roman" and "Courier New"
   libgtest-dev libgmock-dev
   libbenchmark-dev
