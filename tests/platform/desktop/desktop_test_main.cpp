@@ -1,0 +1,10 @@
+// tests/platform/desktop/desktop_test_main.cpp: the QApplication that the desktop backend's tests run in.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
