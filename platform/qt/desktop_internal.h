@@ -48,6 +48,16 @@ void DesktopWatchEsc(QWidget* mainWindow);
 void DesktopStopWatchingEsc();
 // Counts every press so far as seen and released: the run loop is idle.
 void DesktopDropEscPresses();
+// Held while a modal window of the backend is open: Esc presses made then are
+// that window's business, wherever the server delivered them, and are dropped
+// when it closes; those made before it opened still count.
+class DesktopModalScope {
+public:
+    DesktopModalScope();
+    ~DesktopModalScope();
+    DesktopModalScope(const DesktopModalScope&) = delete;
+    DesktopModalScope& operator=(const DesktopModalScope&) = delete;
+};
 
 // ---- modal_hook.cpp ------------------------------------------------------------------
 

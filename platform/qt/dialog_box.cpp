@@ -239,6 +239,7 @@ int32_t PlatformDialogBox(const DialogTemplate* dialogTemplate, DialogProcedure 
     procedure(&dialog, dialogInit, 0);
     FocusFirstControl(&dialog);
     if (!dialog.ended) {
+        DesktopModalScope modal;
         DesktopCallModalHookSoon(dialog.widget);
         dialog.widget->exec();
     }

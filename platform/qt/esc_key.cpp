@@ -11,7 +11,8 @@
 //   - the state word of a key that goes down at a press and comes up at the
 //     first reading that finds it down, so two readings around a press
 //     differ, and a press between two steps shows in the next step's pair
-//   - presses made while the run loop is idle are dropped
+//   - presses made while the run loop is idle, or while a modal window of
+//     the backend is open, are dropped
 //   - a test hook that counts a press as if the source had seen it
 // Key presses reach the main window only while it has the keyboard focus:
 // presses in a dialog, a message box, a chooser or an open menu do not count.
@@ -41,6 +42,8 @@ struct EscState {
     std::atomic<int32_t> presses{0};  // counted so far; the test hook may add from any thread
     int32_t released = 0;             // of those, how many have come up again
     bool downAtLastReading = false;
+    int32_t modalDepth = 0;           // modal windows open, one inside another
+    int32_t pressesBeforeModal = 0;
 };
 EscState es;
 
@@ -147,6 +150,18 @@ void DesktopDropEscPresses() {
     ReadX11Presses();
     es.released = es.presses.load();
     es.downAtLastReading = false;
+}
+
+DesktopModalScope::DesktopModalScope() {
+    if (es.modalDepth++ > 0) return;
+    ReadX11Presses();
+    es.pressesBeforeModal = es.presses.load();
+}
+
+DesktopModalScope::~DesktopModalScope() {
+    if (--es.modalDepth > 0) return;
+    ReadX11Presses();
+    es.presses.store(es.pressesBeforeModal);
 }
 
 int16_t PlatformEscKeyState() {

@@ -46,6 +46,7 @@ std::optional<std::string> ShowChooser(const FileChooser* chooser) {
     dialog.setNameFilter(NameFilter(chooser));
     dialog.setDirectory(QString::fromLocal8Bit(chooser->startFolder ? chooser->startFolder : ""));
     if (chooser->path && chooser->path[0]) dialog.selectFile(QString::fromLocal8Bit(chooser->path));
+    DesktopModalScope modal;
     DesktopCallModalHookSoon(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toLocal8Bit().toStdString();

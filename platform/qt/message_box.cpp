@@ -71,6 +71,7 @@ int32_t ShowBox(const char* text, const char* caption, uint32_t style, int32_t o
             break;
     }
     box.setDefaultButton(first);
+    DesktopModalScope modal;
     DesktopCallModalHookSoon(&box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// The offscreen platform unless the environment names another: ctest lists
+// the tests without the tests' environment.
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
