@@ -22,6 +22,9 @@
 //   file_chooser.cpp   QFileDialog (Qt's own widgets) for open and save
 //   modal_hook.cpp     the test hook every modal window of the backend calls,
 //                      and the reset of every test hook
+// The files share desktop_internal.h. Beside them, canvas.cpp and
+// gui_application.cpp (qt_canvas.h) are the QImage canvas that this backend
+// and the headless one both paint on.
 //
 // The functions below are for tests (QTest on the offscreen platform, the
 // smoke test): a program needs none of them. Qt's classes are only named here;
