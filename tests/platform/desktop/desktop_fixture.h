@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -67,6 +68,22 @@ protected:
     // What the run loop does between two steps: every waiting message.
     static void Serve() {
         while (PlatformPeekMessage() == messageOther) PlatformDispatchMessage();
+    }
+
+    // A measurement step reads the Esc state at its start and again at its
+    // end; a difference cancels the run. `during` happens between the two.
+    static bool StepSeesEsc(const std::function<void()>& during = [] {}) {
+        int16_t start = PlatformEscKeyState();
+        during();
+        return PlatformEscKeyState() != start;
+    }
+
+    // The run loop's idle wait, returning at once through the idle hook.
+    static void BeIdle() {
+        DesktopSetIdleHook([] { DesktopPostMessage(windowCommand, CommandParam(1, 0)); });
+        PlatformWaitMessage();
+        DesktopSetIdleHook(nullptr);
+        Serve();
     }
 
     static std::vector<int32_t> Commands() {

@@ -3,30 +3,6 @@
 
 #include "tests/platform/desktop/desktop_fixture.h"
 
-namespace {
-
-// A step reads the state at its start and again at its end; a difference
-// cancels the run. `during` happens between the two readings.
-template <typename During>
-bool StepSeesEsc(During during) {
-    int16_t start = PlatformEscKeyState();
-    during();
-    return PlatformEscKeyState() != start;
-}
-bool StepSeesEsc() {
-    return StepSeesEsc([] {});
-}
-
-// The run loop's idle wait, returning at once through the idle hook.
-void BeIdle() {
-    DesktopSetIdleHook([] { DesktopPostMessage(windowCommand, CommandParam(1, 0)); });
-    PlatformWaitMessage();
-    DesktopSetIdleHook(nullptr);
-    while (PlatformPeekMessage() == messageOther) PlatformDispatchMessage();
-}
-
-}  // namespace
-
 using EscKey = DesktopTest;
 
 TEST_F(EscKey, OffscreenTheMainWindowsKeyEventsAreTheSource) {

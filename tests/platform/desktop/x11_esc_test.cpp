@@ -37,13 +37,6 @@ protected:
     }
 };
 
-// The run loop's idle wait, returning at once through the idle hook.
-void BeIdle() {
-    DesktopSetIdleHook([] { DesktopPostMessage(windowCommand, CommandParam(1, 0)); });
-    PlatformWaitMessage();
-    DesktopSetIdleHook(nullptr);
-}
-
 }  // namespace
 
 TEST_F(X11EscKey, TheMainWindowsX11KeyPressesAreTheSource) {
@@ -52,28 +45,22 @@ TEST_F(X11EscKey, TheMainWindowsX11KeyPressesAreTheSource) {
 
 // Down and up again before the step ends, with no event dispatched between.
 TEST_F(X11EscKey, APressReleasedDuringAStepCancelsAtItsEnd) {
-    int16_t start = PlatformEscKeyState();
-    PressEscThroughTheServer();
-    EXPECT_NE(PlatformEscKeyState(), start);
-    start = PlatformEscKeyState();
-    EXPECT_EQ(PlatformEscKeyState(), start);
+    EXPECT_TRUE(StepSeesEsc(PressEscThroughTheServer));
+    EXPECT_FALSE(StepSeesEsc());
 }
 
 TEST_F(X11EscKey, APressBetweenTwoStepsCancelsTheNextStep) {
-    PlatformEscKeyState();
+    EXPECT_FALSE(StepSeesEsc());
     PressEscThroughTheServer();
     Serve();  // Qt's own key event of the press is dispatched: it is not counted twice
-    int16_t start = PlatformEscKeyState();
-    EXPECT_NE(PlatformEscKeyState(), start);
-    start = PlatformEscKeyState();
-    EXPECT_EQ(PlatformEscKeyState(), start);
+    EXPECT_TRUE(StepSeesEsc());
+    EXPECT_FALSE(StepSeesEsc());
 }
 
 TEST_F(X11EscKey, APressWhileIdleIsDropped) {
     PressEscThroughTheServer();
     BeIdle();
-    int16_t start = PlatformEscKeyState();
-    EXPECT_EQ(PlatformEscKeyState(), start);
+    EXPECT_FALSE(StepSeesEsc());
 }
 
 // A dialog open during a run: its Esc is the dialog's, and so is a press the
@@ -83,7 +70,7 @@ TEST_F(X11EscKey, PressesWhileADialogIsOpenDoNotCount) {
     static const DialogTemplate box = {"Box", "Box", 0, 0, 100, 50, "System", 0, controls, 1};
     static int32_t cancels;
     cancels = 0;
-    int16_t start = PlatformEscKeyState();
+    PlatformEscKeyState();
     DesktopSetModalHook([](QWidget* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         std::string focus = "xdotool windowfocus --sync " + std::to_string(dialog->winId()) + " key Escape";
@@ -99,19 +86,18 @@ TEST_F(X11EscKey, PressesWhileADialogIsOpenDoNotCount) {
         return 1;
     });
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(PlatformEscKeyState(), start);
-    EXPECT_EQ(PlatformEscKeyState(), start);
+    EXPECT_FALSE(StepSeesEsc());
 }
 
 // One made before the dialog opened still counts once it has closed.
 TEST_F(X11EscKey, APressBeforeADialogOpensStillCounts) {
     static const DialogControl controls[] = {{1, controlDefaultButton, "OK", 10, 10, 40, 14}};
     static const DialogTemplate box = {"Box", "Box", 0, 0, 100, 50, "System", 0, controls, 1};
-    int16_t start = PlatformEscKeyState();
+    EXPECT_FALSE(StepSeesEsc());
     PressEscThroughTheServer();
     DesktopSetModalHook([](QWidget*) { PlatformEndDialog(DesktopOpenDialog(), 0); });
     PlatformDialogBox(&box, [](PlatformDialog*, int32_t, int64_t) -> int32_t { return 1; });
-    EXPECT_NE(PlatformEscKeyState(), start);
+    EXPECT_TRUE(StepSeesEsc());
 }
 
 namespace {
