@@ -135,6 +135,9 @@ QLineEdit* MakeEdit(QWidget* parent, const DialogControl& c, bool digitsOnly) {
 QComboBox* MakeDropList(PlatformDialog* dialog, QWidget* parent, const DialogControl& c, const QRect& box) {
     QComboBox* list = new QComboBox(parent);
     list->setEditable(false);
+    // A list under the box, as many rows as the template's height holds, in
+    // place of the style's menu of every item over the box.
+    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     int32_t closed = list->sizeHint().height();
     int32_t row = list->fontMetrics().height() + 2;
     list->setGeometry(box.x(), box.y(), box.width(), closed);
