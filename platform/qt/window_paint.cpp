@@ -7,10 +7,12 @@
 //     that a measurement step, which runs with no event loop, is seen at once
 //   - every paint request of Qt's (first show, resize, exposure) reaches the
 //     procedure as windowPaint; the request is queued, and meanwhile the
-//     widget shows the surface as it is, white where it does not reach
+//     widget shows the surface as it is, white where it does not reach; a
+//     child button repainting itself is no request
 //   - the capture: the client widget rendered, child buttons included, into
 //     an image of the client size in logical pixels
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -44,11 +46,17 @@ DesktopClientWidget::DesktopClientWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void DesktopClientWidget::paintEvent(QPaintEvent*) {
+// A child button that repaints itself has its background drawn here first:
+// that alone is no request to paint the graph again.
+void DesktopClientWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(event->rect(), Qt::white);
     if (ps.surface) painter.drawImage(0, 0, QtCanvasImage(ps.surface));
-    if (!ps.showingSurface) DesktopQueuePaint();
+    if (ps.showingSurface) return;
+    QRegion outsideButtons = event->region();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) outsideButtons -= child->geometry();
+    if (!outsideButtons.isEmpty()) DesktopQueuePaint();
 }
 
 void DesktopForgetSurface() {

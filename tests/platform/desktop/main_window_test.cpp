@@ -107,6 +107,16 @@ TEST_F(MainWindow, EveryPaintRequestPaintsOnceOnASurfaceOfTheClientSize) {
     EXPECT_EQ(PlatformPeekMessage(), messageNone);
 }
 
+TEST_F(MainWindow, AButtonRepaintingItselfIsNoPaintRequest) {
+    DesktopButton(buttonA)->repaint();
+    QTest::mouseMove(DesktopButton(buttonB));
+    Serve();
+    EXPECT_EQ(Count(windowPaint), 0);
+    DesktopClientArea()->update(QRect(370, 360, 30, 30));  // a button's edge and the graph beside it
+    Serve();
+    EXPECT_EQ(Count(windowPaint), 1);
+}
+
 TEST_F(MainWindow, CaptureHoldsThePaintAndTheButtons) {
     GraphCanvas* surface = PlatformBeginWindowPaint();
     PaintRed(surface, 100, 100, 199, 149);
