@@ -11,9 +11,17 @@ program=$1
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
+# The tests' X servers start and stop one at a time (the lock is the X11
+# test's too): servers that start side by side race for a display number and
+# can take one another's sockets, and an ending one still removes its own.
+xvfb_lock=/tmp/zyntrel-xvfb.lock
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then
+    exec 9>"$xvfb_lock"; flock 9
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+    exec 9>&-
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,11 +35,12 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 
-# Servers starting side by side can lose the race for a display number and
-# die: a server counts once a client has connected to it.
-for attempt in 1 2 3 4 5; do
+# A server counts once a client has connected to it.
+exec 9>"$xvfb_lock"
+flock 9
+for attempt in 1 2 3; do
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 9>&- >/dev/null 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   if [ -s "$work/display" ] && DISPLAY=":$(cat "$work/display")" xdotool getdisplaygeometry >/dev/null 2>&1; then
@@ -40,6 +49,7 @@ for attempt in 1 2 3 4 5; do
   kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
 done
+exec 9>&-
 if [ -z "$xvfb_pid" ]; then
   echo "SKIPPED: Xvfb cannot start"; cat "$work/xvfb.log"; exit 77
 fi

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,9 +104,10 @@ TEST_F(X11EscKey, APressBeforeADialogOpensStillCounts) {
 namespace {
 
 // A private X server for this program: Xvfb writes its display number on a
-// pipe once it accepts clients. Servers starting side by side can lose the
-// race for a display number and die, so a server counts once a client has
-// connected to it, and a lost race is tried again.
+// pipe once it accepts clients. Servers that start side by side race for a
+// display number and can take one another's sockets, so the servers of the
+// tests start and stop one at a time (a lock shared with the smoke test), and
+// a server counts once a client has connected to it.
 pid_t SpawnXvfb(std::string* display) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -128,7 +130,8 @@ pid_t SpawnXvfb(std::string* display) {
     pollfd ready{fds[0], POLLIN, 0};
     ssize_t got = pid > 0 && poll(&ready, 1, 10000) == 1 ? read(fds[0], number, sizeof number - 1) : -1;
     close(fds[0]);
-    *display = ":" + std::string(number, strcspn(number, "\n"));
+    std::string digits(number, strcspn(number, "\n"));
+    *display = ":" + digits;
     xcb_connection_t* connection = got > 0 ? xcb_connect(display->c_str(), nullptr) : nullptr;
     bool accepts = connection && !xcb_connection_has_error(connection);
     if (connection) xcb_disconnect(connection);
@@ -140,16 +143,31 @@ pid_t SpawnXvfb(std::string* display) {
     return -1;
 }
 
+// Held while a server starts or stops. Close-on-exec: the server must not
+// hold it on.
+int LockXvfbStarts() {
+    int lock = open("/tmp/zyntrel-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    return lock;
+}
+
 pid_t StartXvfb() {
-    for (int attempt = 0; attempt < 5; attempt++) {
-        std::string display;
-        pid_t pid = SpawnXvfb(&display);
-        if (pid > 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            return pid;
-        }
-    }
-    return -1;
+    int lock = LockXvfbStarts();
+    pid_t pid = -1;
+    std::string display;
+    for (int attempt = 0; attempt < 3 && pid < 0; attempt++) pid = SpawnXvfb(&display);
+    if (lock >= 0) close(lock);
+    if (pid > 0) setenv("DISPLAY", display.c_str(), 1);
+    return pid;
+}
+
+// A server that is ending still removes its sockets, which may by then have
+// a newly started server's names: it ends inside the lock too.
+void StopXvfb(pid_t pid) {
+    int lock = LockXvfbStarts();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (lock >= 0) close(lock);
 }
 
 }  // namespace
@@ -167,9 +185,6 @@ int main(int argc, char** argv) {
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
+    if (xvfb > 0) StopXvfb(xvfb);
     return status;
 }
