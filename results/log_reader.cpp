@@ -201,9 +201,11 @@ double LrFieldValue(const char* field) {
     if (*p == '.')
         for (number[n++] = *p++; isdigit(static_cast<unsigned char>(*p)); digits++) number[n++] = *p++;
     if (!digits) return 0.0;
-    const char* exponent = p + 1 + (p[1] == '+' || p[1] == '-');
-    if ((*p == 'e' || *p == 'E') && isdigit(static_cast<unsigned char>(*exponent)))
-        while (p < exponent || isdigit(static_cast<unsigned char>(*p))) number[n++] = *p++;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1 + (p[1] == '+' || p[1] == '-');
+        if (isdigit(static_cast<unsigned char>(*exponent)))
+            while (p < exponent || isdigit(static_cast<unsigned char>(*p))) number[n++] = *p++;
+    }
     number[n] = '\0';
     double value = strtod(number, nullptr);
     return std::isfinite(value) ? value : 0.0;

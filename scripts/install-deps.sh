@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   libfftw3-dev            # independent reference for tests and benchmarks only
   xvfb xauth xdotool      # real-window smoke test
+  clang libclang-rt-14-dev  # libFuzzer targets (scripts/fuzz.sh); the runtime is only a Recommends of clang
 )
 
 missing=()
