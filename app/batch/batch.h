@@ -18,6 +18,9 @@
 //   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
 //   governor.cpp     the processor frequency governor
 //   processor_pin.cpp  --cpu: the processors available, pinning to one
+//   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
+//   log_input.cpp    ChooseLogFile, WarnIfPartial: a log chosen, a partial entry said
+//   standard_output.cpp FinishStandardOutput: stdout checked to its close
 #pragma once
 
 #include <QList>
@@ -274,3 +277,29 @@ QString AvailableProcessors();
 bool ProcessorAvailable(int cpu);
 // Pins the process to one processor; false with the system's reason.
 bool PinToProcessor(int cpu, QString* reason);
+
+// ---- output_paths.cpp -----------------------------------------------------
+
+// False, with a reason naming both files, when an output of the command line
+// (the run's log, --json, --bmp, --png, the --report file) is the same file
+// as an input log or as another output: the same device and inode, or the
+// same resolved path where the files do not exist yet.
+bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
+
+// ---- log_input.cpp --------------------------------------------------------
+
+// What the open file chooser leaves behind for the log reader: the file's
+// own name in fileChoice, its folder as the current directory. False when
+// the folder cannot be entered or the name cannot be held whole, so that the
+// reader never opens a file of that name in another folder.
+bool ChooseLogFile(const QString& file);
+// One line on stderr when the entry just loaded for `choice` lacks sizes
+// because the log ended inside its table.
+void WarnIfPartial(const LogEntryChoice& choice);
+
+// ---- standard_output.cpp --------------------------------------------------
+
+// Flushes and closes stdout; when that fails, says so on stderr and turns
+// exitDone into exitExportFailed (a run, whose entry was logged) or
+// exitNotLogged. Other statuses stay.
+int FinishStandardOutput(int status, bool logsEntries);
