@@ -10,6 +10,7 @@
 #include "graph/graph.h"
 #include "platform/headless/headless.h"
 #include "results/results.h"
+#include "tests/results/fresh_records.h"
 
 // The graph of every entry loaded is painted on a surface the size of the
 // window: the painter's arithmetic meets whatever the reader produced.
@@ -19,21 +20,10 @@ inline void FuzzPaint() {
 }
 
 inline void FuzzFreshRecords() {
-    resultsTable = {};
-    runState = {};
-    systemSummary = {};
-    compareSet = {};
-    memset(MinTimes, 0, sizeof MinTimes);
-    InitRunSettings();
-    runSettings.passes = 5;
-    runSettings.maxSizeIndex = 10;
-    runSettings.maxSeconds = 15;
-    runSettings.maxPoints = 1 << 20;
-    snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "Zyntrel.txt");
+    FreshRecords("Zyntrel.txt");
     snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", "fuzz.txt");
-    runHooks = {};
+    // Unscripted questions are answered Yes: every entry is paged through.
     runHooks.paintGraphNow = FuzzPaint;
-    HeadlessResetMessageBoxes();  // unscripted questions are answered Yes: every entry is paged through
 }
 
 #define FUZZ_CHECK(condition)                                                  \
