@@ -21,6 +21,7 @@
 //   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
 //   log_input.cpp    ChooseLogFile, WarnIfPartial: a log chosen, a partial entry said
 //   standard_output.cpp FinishStandardOutput: stdout checked to its close
+//   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
 #pragma once
 
 #include <QList>
@@ -303,3 +304,9 @@ void WarnIfPartial(const LogEntryChoice& choice);
 // exitDone into exitExportFailed (a run, whose entry was logged) or
 // exitNotLogged. Other statuses stay.
 int FinishStandardOutput(int status, bool logsEntries);
+
+// ---- argument_names.cpp ---------------------------------------------------
+
+// False, with a reason, when an argument is not UTF-8: the options are text,
+// and such a file name would name another file.
+bool ArgumentsAreUtf8(int argc, char** argv, QString* reason);

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     BatchOptions options;
     QString reason;
     bool exitNow = false;
-    if (!ParseBatchOptions(app.arguments(), &options, &reason, &exitNow)) {
+    if (!ArgumentsAreUtf8(argc, argv, &reason) || !ParseBatchOptions(app.arguments(), &options, &reason, &exitNow)) {
         fprintf(stderr, "zyntrel-batch: %s\n\n%s", qPrintable(reason), qPrintable(BatchUsage()));
         return exitUsage;
     }

@@ -185,6 +185,14 @@ TEST_F(BatchFiles, OddNamesWork) {
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_TRUE(fs::exists(folder / "b é.bmp"));
 
+    // Bytes that are not UTF-8 would reach another file: refused.
+    std::ofstream(folder / "\xe9.txt") << ReadFile((folder / "a.txt").string());
+    Outcome latin1 = RunBatch(folder.string(), "show $'\\xe9.txt' --png $'\\xe9.png'");
+    EXPECT_EQ(latin1.status, 2);
+    EXPECT_NE(latin1.err.find("is not UTF-8 text"), std::string::npos) << latin1.err;
+    EXPECT_FALSE(fs::exists(folder / "\xe9.png"));
+    EXPECT_FALSE(fs::exists(folder / "\xef\xbf\xbd.png")) << "not under the name of the replacement character";
+
     const std::string longest(251, 'n');
     EXPECT_EQ(RunBatch(folder.string(), "show a.txt --bmp " + longest + ".bmp").status, 0);
     EXPECT_TRUE(fs::exists(folder / (longest + ".bmp")));

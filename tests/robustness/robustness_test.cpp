@@ -148,20 +148,69 @@ TEST_F(Robustness, ConcurrentAppendersLeaveOnlyWholeEntries) {
            writers, entries, paints.size(), starts.size(), exact);
 }
 
+// A tmpfs of 1 MiB at `disk`; false where mounting is not allowed.
+bool MountDisk(const fs::path& disk) {
+    fs::create_directory(disk);
+    return mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") == 0;
+}
+
+struct Unmount {
+    fs::path disk;
+    ~Unmount() {
+        fs::current_path("/");
+        if (!disk.empty()) umount2(disk.c_str(), MNT_DETACH);
+    }
+};
+
+// Files that cannot be opened for writing (a read-only file system, or
+// read-only files where the tests do not run as root) give the open
+// messages and stay as they were.
+TEST_F(Robustness, ReadOnlyFilesGiveTheOpenMessages) {
+    fs::path disk = scratch / "disk";
+    bool mounted = MountDisk(disk);
+    if (!mounted && geteuid() == 0) GTEST_SKIP() << "as root, only a read-only mount makes a file read-only";
+    Unmount unmount{mounted ? disk : fs::path()};
+    snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "Zyntrel.txt");
+    snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s", disk.c_str());
+    snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", (disk / "graph.bmp").c_str());
+    GraphCanvas* canvas = PlatformCreateCanvas(632, 434);
+    PaintGraph(canvas, runSettings.sizeCount, runSettings.sizeCount);
+    PlatformDestroyCanvas(canvas);
+    ASSERT_EQ(WriteLogEntry(), 1);
+    ASSERT_EQ(WriteComparisonFile(), 1);
+    ASSERT_EQ(SaveGraphBmp(), 1);
+    const std::string files[] = {"Zyntrel.txt", "Compare2.txt", "graph.bmp"};
+    std::string before[3];
+    for (int k = 0; k < 3; k++) before[k] = ReadWhole(disk / files[k]);
+    if (mounted) {
+        ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+    } else {
+        for (const std::string& file : files) fs::permissions(disk / file, fs::perms::owner_read);
+        fs::permissions(disk, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+
+    HeadlessResetMessageBoxes();
+    EXPECT_EQ(WriteLogEntry(), 0);
+    EXPECT_EQ(WriteComparisonFile(), 0);
+    EXPECT_EQ(SaveGraphBmp(), 0);
+    const auto& boxes = HeadlessMessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "Cannot open log file");
+    EXPECT_EQ(boxes[1].text, "Cannot open compare file");
+    EXPECT_EQ(boxes[2].text, "Cannot open file");
+    for (int k = 0; k < 3; k++) EXPECT_EQ(ReadWhole(disk / files[k]), before[k]) << files[k];
+    if (!mounted) fs::permissions(disk, fs::perms::owner_all);
+    printf("robustness: read-only %s: log, report and image refused with their open messages, unchanged\n",
+           mounted ? "tmpfs" : "files");
+}
+
 // A small tmpfs filled to the last page: the log, the report and the images
 // report their failure and leave what was there byte for byte.
 TEST_F(Robustness, FullDiskLeavesEveryFileAsItWas) {
     fs::path disk = scratch / "disk";
-    fs::create_directory(disk);
-    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+    if (!MountDisk(disk))
         GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(errno) << "); the file-size limit tests stand in";
-    struct Unmount {
-        fs::path disk;
-        ~Unmount() {
-            fs::current_path("/");
-            umount2(disk.c_str(), MNT_DETACH);
-        }
-    } unmount{disk};
+    Unmount unmount{disk};
     snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "Zyntrel.txt");
     snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s", disk.c_str());
     runSettings.passes = 3;
