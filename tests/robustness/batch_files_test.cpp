@@ -159,11 +159,12 @@ TEST_F(BatchFiles, FailedWritesAreReported) {
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_TRUE(fs::exists(folder / "runs.txt"));
 
-    // Images: the full device is written in place and named as a write failure.
+    // Images: the full device is written in place and named as a write
+    // failure; the table was printed, an export failed.
     Outcome bmp = RunBatch(folder.string(), "show a.txt --bmp /dev/full");
-    EXPECT_EQ(bmp.status, 1);
+    EXPECT_EQ(bmp.status, 3);
     EXPECT_NE(bmp.err.find("/dev/full: Cannot write file"), std::string::npos) << bmp.err;
-    EXPECT_EQ(RunBatch(folder.string(), "show a.txt --png /dev/full").status, 1);
+    EXPECT_EQ(RunBatch(folder.string(), "show a.txt --png /dev/full").status, 3);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
     // The log: opened, then full.
