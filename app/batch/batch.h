@@ -5,7 +5,7 @@
 //   options.cpp      ParseBatchOptions: the command line, usage errors
 //   session.cpp      RunSession: start-up and loop with one command; images
 //   run_command.cpp  RunCommand: zyntrel-batch run
-//   log_commands.cpp ShowCommand, CompareCommand, ChooseFile
+//   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
 //   csv.cpp          CsvRecord, CsvText: RFC 4180 records
 //   caches.cpp       ReadCaches: the processor's caches from sysfs; HoldingLevel
@@ -102,10 +102,6 @@ int RunCommand(const BatchOptions& options);
 int ShowCommand(const BatchOptions& options);
 int CompareCommand(const BatchOptions& options);
 int TableCommand(const BatchOptions& options);
-
-// What the open file chooser leaves behind for the log reader: the file's own
-// name, its folder as the current directory.
-void ChooseFile(const QString& file);
 
 // ---- csv.cpp --------------------------------------------------------------
 
@@ -282,7 +278,7 @@ bool PinToProcessor(int cpu, QString* reason);
 // ---- output_paths.cpp -----------------------------------------------------
 
 // False, with a reason naming both files, when an output of the command line
-// (the run's log, --json, --bmp, --png, the --report file) is the same file
+// (the run's log, --json, --bmp, --png, --plot, --csv, the --report file) is the same file
 // as an input log or as another output: the same device and inode, or the
 // same resolved path where the files do not exist yet.
 bool OutputsNameNoInput(const BatchOptions& options, QString* reason);

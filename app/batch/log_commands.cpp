@@ -100,13 +100,6 @@ bool RunLogSession(const BatchOptions& options, void (*command)()) {
 
 }  // namespace
 
-void ChooseFile(const QString& file) {
-    QFileInfo info(file);
-    snprintf(fileChoice.chosenPath, sizeof fileChoice.chosenPath, "%s", qPrintable(info.absoluteFilePath()));
-    snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", qPrintable(info.fileName()));
-    PlatformSetCurrentDirectory(qPrintable(info.absolutePath()));
-}
-
 int ShowCommand(const BatchOptions& options) {
     if (!RunLogSession(options, ShowEntry) || !lc.allLoaded) return exitNotLogged;
     PrintMinimumTable(options.mflops);

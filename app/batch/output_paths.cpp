@@ -62,9 +62,13 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason) {
         inputs.append({"log A", options.logA.file});
         inputs.append({"log B", options.logB.file});
         if (options.report) outputs.append(NamedFile{"the --report file", QString(compareFileName)});
+    } else if (options.command == "table") {
+        for (const QString& log : options.tableFiles) inputs.append({"the log", log});
+        if (!options.csvFile.isEmpty()) outputs.append({"--csv", options.csvFile});
     }
     if (!options.bmpFile.isEmpty()) outputs.append({"--bmp", options.bmpFile});
     if (!options.pngFile.isEmpty()) outputs.append({"--png", options.pngFile});
+    if (!options.plotFile.isEmpty()) outputs.append({"--plot", options.plotFile});
 
     for (qsizetype k = 0; k < outputs.size(); k++) {
         FileIdentity output = Identify(outputs[k].path);

@@ -100,6 +100,8 @@ TEST_F(BatchFiles, OutputsNamingAnInputOrEachOtherAreUsageErrors) {
         {"compare a.txt a.txt:2 --report --png Compare2.txt", "the --report file Compare2.txt and --png Compare2.txt"},
         {"compare a.txt:2 Compare2.txt --report", "the --report file Compare2.txt would overwrite log B Compare2.txt"},
         {"compare a.txt:1 a.txt:2 --bmp a.txt", "--bmp a.txt would overwrite log A a.txt"},
+        {"table here/a.txt a.txt --csv ./a.txt", "--csv ./a.txt would overwrite the log a.txt"},
+        {"show a.txt --plot x.png --png ./x.png", "--png ./x.png and --plot x.png name the same file"},
     };
     for (const auto& c : cases) {
         Outcome outcome = RunBatch(folder.string(), c.arguments);
