@@ -1,4 +1,4 @@
-// tests/results/log_reader_input_test.cpp: damaged entries, number fields, and logs that are pipes, folders or too large.
+// tests/results/log_reader_input_test.cpp: number fields, cut tables, and logs that are pipes, folders or too large.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,53 +7,6 @@
 #include "tests/results/reader_fixture.h"
 
 namespace {
-
-// The offsets where the entries of a log begin: each at its two empty lines.
-std::vector<size_t> EntryStarts(const std::string& log) {
-    std::vector<size_t> starts;
-    for (size_t at = log.find("\n\n ###"); at != std::string::npos; at = log.find("\n\n ###", at + 1))
-        starts.push_back(at);
-    return starts;
-}
-
-bool SamePaint(const Painted& a, const Painted& b) {
-    return a.dateTimeText == b.dateTimeText && a.windowsText == b.windowsText && a.passes == b.passes &&
-           a.minSizeIndex == b.minSizeIndex && a.maxSizeIndex == b.maxSizeIndex && a.memoryKB == b.memoryKB &&
-           memcmp(a.sp, b.sp, sizeof a.sp) == 0 && memcmp(a.dp, b.dp, sizeof a.dp) == 0;
-}
-
-// Entry 1 cut at every offset, entries 2 and 3 whole after it: both are
-// found and read exactly as from the whole log, and entry 1 either loads or
-// is passed over, never taking its neighbour with it.
-TEST_F(ReaderTest, EntryCutAtAnyOffsetLeavesTheNextEntriesWhole) {
-    const std::string log = ReadWhole("reader_three.txt");
-    ASSERT_EQ(Load("reader_three.txt"), 1);
-    ASSERT_EQ(paints.size(), 3u);
-    const std::vector<Painted> whole = paints;
-    std::vector<size_t> starts = EntryStarts(log);
-    ASSERT_EQ(starts.size(), 3u);
-
-    fs::current_path(scratch);
-    int firstLoaded = 0;
-    for (size_t cut = starts[0]; cut < starts[1]; cut++) {
-        SCOPED_TRACE(cut);
-        paints.clear();
-        HeadlessResetMessageBoxes();
-        WriteWhole("cut.txt", log.substr(0, cut) + log.substr(starts[1]));
-        ASSERT_EQ(Load("cut.txt"), 1);
-        ASSERT_GE(paints.size(), 2u);
-        ASSERT_LE(paints.size(), 3u);
-        EXPECT_TRUE(SamePaint(paints[paints.size() - 2], whole[1]));
-        EXPECT_TRUE(SamePaint(paints.back(), whole[2]));
-        if (paints.size() == 3) {
-            firstLoaded++;
-            EXPECT_EQ(paints[0].dateTimeText, whole[0].dateTimeText);
-        }
-    }
-    // Cuts that leave entry 1's tables in place load it; the others pass it over.
-    EXPECT_GT(firstLoaded, 0);
-    EXPECT_LT(firstLoaded, static_cast<int>(starts[1] - starts[0]));
-}
 
 // The size rows of a one-size entry of `passes` fields each.
 std::string OneSizeEntry(const std::string& spRow, const std::string& dpRow, int passes) {

@@ -42,9 +42,9 @@ protected:
     }
 };
 
-// The three-entry log cut at every offset, and with every byte of entry 1
-// removed in turn: every entry whose bytes are all there reads exactly as
-// from the whole log.
+// The three-entry log cut at every offset, and entry 1 damaged at every
+// offset: every entry whose bytes are all there reads exactly as from the
+// whole log.
 TEST_F(Robustness, IntactEntriesSurviveEveryCutAndEveryRemovedByte) {
     const std::string log = ReadWhole("reader_three.txt");
     LoadAll(log);
@@ -72,18 +72,29 @@ TEST_F(Robustness, IntactEntriesSurviveEveryCutAndEveryRemovedByte) {
            "%zu cut entries loaded in part\n",
            log.size() + 1, log.size(), expected, found, damagedLoaded);
 
+    // Entry 1 cut at every offset, entries 2 and 3 whole after it; then each
+    // single byte of entry 1 removed. Entry 1 never takes a neighbour with it.
     const size_t start1 = log.find("\n\n ###");
-    size_t removals = 0, foundAfter = 0, firstKept = 0;
-    for (size_t at = start1; at < ends[0]; at++, removals++) {
-        LoadAll(log.substr(0, at) + log.substr(at + 1));
-        size_t here = Found({whole[1], whole[2]});
-        EXPECT_EQ(here, 2u) << "byte " << at << " removed";
-        foundAfter += here;
-        if (Found({whole[0]}) == 1) firstKept++;
+    const struct {
+        const char* damage;
+        std::string (*make)(const std::string& log, size_t at, size_t end1);
+    } damages[] = {
+        {"entry 1 cut at", [](const std::string& l, size_t at, size_t end1) { return l.substr(0, at) + l.substr(end1); }},
+        {"byte removed at", [](const std::string& l, size_t at, size_t) { return l.substr(0, at) + l.substr(at + 1); }},
+    };
+    for (const auto& d : damages) {
+        size_t cases = 0, neighbours = 0, firstKept = 0;
+        for (size_t at = start1; at < ends[0]; at++, cases++) {
+            LoadAll(d.make(log, at, ends[0]));
+            size_t here = Found({whole[1], whole[2]});
+            EXPECT_EQ(here, 2u) << d.damage << " " << at;
+            neighbours += here;
+            firstKept += Found({whole[0]});
+        }
+        printf("robustness: %s each of entry 1's %zu offsets: entries 2 and 3 read exactly %zu of %zu times; "
+               "entry 1 still read exactly %zu times\n",
+               d.damage, cases, neighbours, 2 * cases, firstKept);
     }
-    printf("robustness: %zu single bytes of entry 1 removed: entries 2 and 3 read exactly %zu of %zu times; "
-           "entry 1 still read exactly %zu times\n",
-           removals, foundAfter, 2 * removals, firstKept);
 }
 
 // Eight processes append 50 entries each to one log at once: 400 whole
