@@ -9,7 +9,7 @@
 //                       fileChoice, MinTimes
 //   timer.cpp           StartTimer, StopTimer, RefreshDateTime
 //   cell_text.cpp       FormatCellText
-//   system_summary.cpp  CollectSystemSummary, MeasureMhz, DeriveSimdChoice
+//   system_summary.cpp  CollectSystemSummary, MeasureMhz, prepareRuns, DeriveSimdChoice
 //   checks.cpp          CheckSP, CheckDP
 //   measure_step.cpp    MeasureStepSP, MeasureStepDP
 //   startup.cpp         SizeMemory, StartUp, ShutDown, ReturnToStartDirectory, ProgramMain
@@ -116,6 +116,7 @@ void RefreshDateTime();
 
 // The 7-character text of a cell value (milliseconds, or a ratio) as the log
 // rows and the graph's size table show it; seven blanks for 0.0 (no value).
+// A value of 9,999,999.5 or more is written as 9999999, the largest that fits.
 void FormatCellText(char out[8], double value);
 
 // ---- system_summary.cpp ------------------------------------------------------
@@ -137,6 +138,12 @@ struct SystemSummary {
     int32_t sseOsSupport, sse2OsSupport;
 };
 extern SystemSummary systemSummary;
+
+// 1: the program prepares for measuring: CollectSystemSummary measures the
+// processor's clock (MeasureMhz, about 0.1 s) and StartUp maps every page of
+// the workspace. 0 for a program that only shows logged entries, whose
+// summary lines come from the log: mhz stays 0, the pages stay unmapped.
+extern int32_t prepareRuns;
 
 void CollectSystemSummary();
 uint32_t MeasureMhz();
@@ -168,6 +175,10 @@ struct RunHooks {
     void (*redrawGraph)();     // idle title and repaint, at the end of a run
     int (*writeLogEntry)();    // append the finished run to the results log
     void (*afterStep)();       // progress of a run, after each step and check
+    // A request to end the run that does not come through the Esc key (the
+    // batch program's Ctrl-C): asked at the end of every step, like the Esc
+    // state, and again after the time-limit prompt.
+    int (*stopAsked)();
 };
 extern RunHooks runHooks;
 

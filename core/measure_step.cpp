@@ -17,10 +17,12 @@ void Repaint() {
     if (runHooks.paintGraphNow) runHooks.paintGraphNow();
 }
 
+bool StopAsked() { return runHooks.stopAsked && runHooks.stopAsked(); }
+
 // The end of a step in either precision: repaint, Esc, the time limit.
 void FinishStep() {
     Repaint();
-    if (PlatformEscKeyState() != runState.escState) {
+    if (PlatformEscKeyState() != runState.escState || StopAsked()) {
         runState.cancelRequested = 1;
         return;
     }
@@ -31,6 +33,7 @@ void FinishStep() {
                  runSettings.maxSeconds);
         if (PlatformMessageBox(text, "Test Time Too Long?", mbOkCancel | mbIconQuestion, 1) == idCancel)
             runState.sizeStep = runSettings.maxSizeIndex + 1;
+        if (StopAsked()) runState.cancelRequested = 1;  // asked while the prompt was open
     }
 }
 
@@ -54,7 +57,7 @@ void MeasureStepSP() {
     float f = static_cast<float>(n) * 0.0625f;
     MakeSignalSP(n, f, f);
     StartTimer();
-    if (m < 14)
+    if (m <= plainDriverMaxExponent)
         FftPlainSP(m, n);
     else
         FftBurstSP(m, n);
@@ -81,7 +84,7 @@ void MeasureStepDP() {
     double f = static_cast<double>(n) * 0.0625;
     MakeSignalDP(n, f, f);
     StartTimer();
-    if (m < 14)
+    if (m <= plainDriverMaxExponent)
         FftPlainDP(m, n);
     else
         FftBurstDP(m, n);

@@ -34,6 +34,8 @@ void FormatWindowsText(const PlatformVersion* version, char* out, size_t size) {
     if (size > summaryLineLimit - 1) out[summaryLineLimit - 1] = '\0';
 }
 
+int32_t prepareRuns = 1;
+
 uint32_t MhzFromCycles(uint32_t t0, uint32_t t1, double seconds) {
     uint32_t cycles = t1 - t0;  // unsigned: a wrap of the low 32 bits in between is harmless
     return static_cast<uint32_t>(cycles / seconds * 0.000001 + 0.5);
@@ -91,7 +93,10 @@ static void DescribeProcessor() {
         s.extFeaturesCode = 0;
         if (PlatformCpuid(0x80000000).eax >= 0x80000000u) s.extFeaturesCode = PlatformCpuid(0x80000001).edx;
     }
-    MeasureMhz();
+    if (prepareRuns)
+        MeasureMhz();
+    else
+        s.mhz = 0;
     if (simdEdition) {
         if (s.featuresCode & (1u << 25)) {
             s.hasSse = 1;

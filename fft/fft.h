@@ -5,10 +5,12 @@
 // runs in a fixed order so that the results are reproducible to the last bit.
 //
 // Contents, by the file that defines them:
-//   workspace.cpp   FftWorkspace and its carving, SimdChoice, TwiddleSets, PI_D/PI_F
+//   workspace.cpp   FftWorkspace, its carving by RegionOffset and page touching,
+//                   SimdChoice, TwiddleSets, PI_D/PI_F
 //   tables.cpp      MakeBitReverseTable, MakeTwiddlesSP/DP, MakeSignalSP/DP
 //   drivers_sp.cpp  FftPlainSP, FftBurstSP
 //   drivers_dp.cpp  FftPlainDP, FftBurstDP (both on the loops of driver_loops.h)
+//   working_set.cpp CountWorkingSetSP/DP: the bytes a timed driver call touches
 //   kernel_choice.cpp  ChooseKernelSP/DP, ChoosePermuteDP, fftSimdKernels,
 //                   SimdKernelsInstalled, fftExtendedPrecision
 //   scalar/         Butterfly1SP .. Butterfly4DP, the plain floating-point kernels,
@@ -42,11 +44,32 @@ inline constexpr int32_t blockExponentCap = 13;
 
 // ---- Shared records ------------------------------------------------------
 
-// The workspace: one block of 52 bytes per point of the largest size, carved
-// into five regions at fixed offsets shared by both precisions (P = points):
-//   work 0..16P, data 16P..32P, twiddles 32P..40P, shortTwiddles 40P..48P,
-//   bitReverse 48P..52P.
-inline constexpr int32_t workspaceBytesPerPoint = 52;
+// The workspace: one block of 52 bytes per point of the largest size P,
+// carved into five regions at fixed offsets shared by both precisions. Each
+// region reserves the double precision need of P points, in this order:
+//   work, data        P complex doubles each (0..16P, 16P..32P)
+//   twiddles          P/2 complex doubles (32P..40P)
+//   shortTwiddles     P/2 complex doubles, of which at most 4096 are used (40P..48P)
+//   bitReverse        P indices, of which at most 8192 are used (48P..52P)
+enum FftRegion : int32_t {
+    regionWork,
+    regionData,
+    regionTwiddles,
+    regionShortTwiddles,
+    regionBitReverse,
+    fftRegionCount,
+};
+inline constexpr int32_t regionBytesPerPoint[fftRegionCount] = {
+    sizeof(ComplexDP), sizeof(ComplexDP), sizeof(ComplexDP) / 2, sizeof(ComplexDP) / 2, sizeof(int32_t),
+};
+// Where a region starts: the reservations of the regions before it.
+constexpr size_t RegionOffset(FftRegion region, int32_t maxPoints)
+{
+    size_t perPoint = 0;
+    for (int32_t r = 0; r < region; r++) perPoint += static_cast<size_t>(regionBytesPerPoint[r]);
+    return perPoint * static_cast<size_t>(maxPoints);
+}
+inline constexpr int32_t workspaceBytesPerPoint = static_cast<int32_t>(RegionOffset(fftRegionCount, 1));
 // The SIMD kernels need 16-byte alignment; the block is put on a cache line
 // (a multiple of 16), so that every region and every 8192-point block starts
 // one, which the stages' memory traffic is measured to like.
@@ -76,6 +99,11 @@ inline ComplexDP* ShortTwiddlesDP() { return reinterpret_cast<ComplexDP*>(fftWor
 // Sets every region pointer of fftWorkspace from a block of
 // workspaceBytesPerPoint * maxPoints bytes at base.
 void CarveWorkspace(void* base, int32_t maxPoints);
+
+// Writes one byte of every page of a freshly obtained block, so that the
+// operating system maps each page now and a timed transform never takes the
+// first-touch fault. Contents are unspecified before and after.
+void TouchWorkspacePages(void* base, size_t bytes);
 
 // The separate 1,024-byte, 16-byte-aligned block of the SIMD kernels; null
 // where the edition has none.
@@ -117,6 +145,22 @@ void FftPlainSP(int32_t m, int32_t n);
 void FftBurstSP(int32_t m, int32_t n);
 void FftPlainDP(int32_t m, int32_t n);
 void FftBurstDP(int32_t m, int32_t n);
+// The measurement step runs the plain drivers up to 2^13 points, as far as
+// bitReverse reaches, and the blocked ones above.
+inline constexpr int32_t plainDriverMaxExponent = blockExponentCap;
+
+// ---- working_set.cpp: the memory a timed transform touches ---------------
+
+// The leading bytes of each region that the measurement step's driver call
+// of 2^m points reads or writes (0 for a region it leaves alone), and their
+// sum. This is the figure a cache must hold for the pass to run from it; the
+// reservations above are what the largest size needs, not this.
+struct FftWorkingSet {
+    int64_t regionBytes[fftRegionCount];
+    int64_t totalBytes;
+};
+FftWorkingSet CountWorkingSetSP(int32_t m);
+FftWorkingSet CountWorkingSetDP(int32_t m);
 
 // ---- kernels --------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// fft/workspace.cpp: the engine's process-wide records and the carving of the workspace.
+// fft/workspace.cpp: the engine's process-wide records, the carving of the workspace and its first touch.
 #include <cstddef>
 
 #include "fft/fft.h"
@@ -15,12 +15,22 @@ TwiddleSetDP twiddleSetDP;
 void CarveWorkspace(void* base, int32_t maxPoints)
 {
     unsigned char* const b = static_cast<unsigned char*>(base);
-    const size_t p = static_cast<size_t>(maxPoints);
     fftWorkspace.base = b;
     fftWorkspace.points = maxPoints;
-    fftWorkspace.work = b;
-    fftWorkspace.data = b + 16 * p;
-    fftWorkspace.twiddles = b + 32 * p;
-    fftWorkspace.shortTwiddles = b + 40 * p;
-    fftWorkspace.bitReverse = reinterpret_cast<int32_t*>(b + 48 * p);
+    fftWorkspace.work = b + RegionOffset(regionWork, maxPoints);
+    fftWorkspace.data = b + RegionOffset(regionData, maxPoints);
+    fftWorkspace.twiddles = b + RegionOffset(regionTwiddles, maxPoints);
+    fftWorkspace.shortTwiddles = b + RegionOffset(regionShortTwiddles, maxPoints);
+    fftWorkspace.bitReverse = reinterpret_cast<int32_t*>(b + RegionOffset(regionBitReverse, maxPoints));
+}
+
+// 4096 bytes is the smallest page of x86-64; larger pages are touched more
+// than once, which costs nothing. The volatile store cannot be dropped as a
+// write that nothing reads.
+void TouchWorkspacePages(void* base, size_t bytes)
+{
+    constexpr size_t pageBytes = 4096;
+    volatile unsigned char* const b = static_cast<unsigned char*>(base);
+    for (size_t offset = 0; offset < bytes; offset += pageBytes) b[offset] = 0;
+    if (bytes > 0) b[bytes - 1] = 0;
 }

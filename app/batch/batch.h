@@ -6,14 +6,29 @@
 //   session.cpp      RunSession: start-up and loop with one command; images
 //   run_command.cpp  RunCommand: zyntrel-batch run
 //   log_commands.cpp ShowCommand, CompareCommand
+//   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
+//   csv.cpp          CsvRecord, CsvText: RFC 4180 records
+//   caches.cpp       ReadCaches: the processor's caches from sysfs; HoldingLevel
+//   cache_steps.cpp  BuildCacheReport, FindCacheSteps: working sets, levels, steps
+//   cache_report.cpp PrintCacheBlock, AddCacheFigures: the figures on stdout and in JSON
+//   plot.cpp         SavePlot: ms per K against size as SVG or PNG
 //   terminal.cpp     Esc and Ctrl-C, the answers to the program's message boxes
+//   esc_keys.cpp     EscKeyReader: a lone Esc among the bytes of other keys
 //   progress.cpp     the progress display on stderr
-//   reports.cpp      the minimum table on stdout, the JSON document
+//   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
 //   governor.cpp     the processor frequency governor
+//   processor_pin.cpp  --cpu: the processors available, pinning to one
+//   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
+//   log_input.cpp    ChooseLogFile, WarnIfPartial: a log chosen, a partial entry said
+//   standard_output.cpp FinishStandardOutput: stdout checked to its close
+//   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+class QJsonObject;
 
 // Exit statuses.
 inline constexpr int exitDone = 0;
@@ -25,14 +40,16 @@ inline constexpr int exitCancelled = 130;
 // Answer to the time-limit question when no one is asked.
 enum class LongAnswer { ask, ok, cancel };
 
-// A log file and the number of one of its entries (1 = the first).
+// A log file and the number of one of its entries: the number of its header
+// line, 1 for the first, abandoned headers counted as the desktop's Load
+// counts them. 0 asks for the first entry that loads.
 struct LogEntryChoice {
     QString file;
-    int entry = 1;
+    int entry = 0;
 };
 
 struct BatchOptions {
-    QString command;  // "run", "show" or "compare"
+    QString command;  // "run", "show", "compare" or "table"
     int edition = 3;  // 3, or 2: the version 2 edition's kernels, arithmetic and texts
     int passes = 5;
     int minK = 1;
@@ -46,6 +63,12 @@ struct BatchOptions {
     LogEntryChoice logA;  // show: the entry shown; compare: set A
     LogEntryChoice logB;  // compare: set B
     bool report = false;  // compare: append the report to Compare2.txt
+    bool mflops = false;  // run, show: the MFLOPS columns in the stdout table
+    int cpu = -1;         // run: the processor the run is pinned to; -1 not pinned
+    QString plotFile;        // run, show: ms per K against size, SVG or PNG by the name's ending
+    bool caches = false;     // show: the cache block after the table
+    QStringList tableFiles;  // table: the logs, in order
+    QString csvFile;         // table: the rows also as CSV
 };
 
 // ---- options.cpp ----------------------------------------------------------
@@ -60,47 +83,226 @@ QString BatchUsage();
 
 // Runs the program's start-up and loop with `command` carried out as the
 // main window's first message; false when start-up failed before it.
-bool RunSession(void (*command)());
+// `paintNow` stands for every paint at once on the window (PaintWindow for a
+// run; PrepareGraph, the paint's figures without the picture, where only the
+// command's result is ever seen).
+bool RunSession(void (*command)(), void (*paintNow)());
 // Paints the graph on the main window's surface at once.
 void PaintWindow();
 // Saves the final graph as the options ask (--bmp, --png); false when a file
 // could not be written.
 bool SaveImages(const BatchOptions& options);
+// The exit status once the command's main work is done: exitDone, or
+// exitExportFailed when an image, the JSON document or the report failed.
+inline int ExportStatus(bool exported) { return exported ? exitDone : exitExportFailed; }
 
 // ---- the commands: exit statuses ----------------------------------------
 
 int RunCommand(const BatchOptions& options);
 int ShowCommand(const BatchOptions& options);
 int CompareCommand(const BatchOptions& options);
+int TableCommand(const BatchOptions& options);
+
+// ---- csv.cpp --------------------------------------------------------------
+
+// One record: fields joined by commas, quoted (quotes doubled) when they hold
+// a comma, a quote or a line end; ended by CR LF.
+QByteArray CsvRecord(const QStringList& fields);
+// A free text as a spreadsheet should show it: one that would start a
+// formula gets a leading apostrophe.
+QString CsvText(const QString& text);
+
+// ---- caches.cpp -----------------------------------------------------------
+
+inline constexpr char sysfsCpuRoot[] = "/sys/devices/system/cpu";
+
+// One cache of a processor, as ROOT/cpuN/cache/indexK/ describes it.
+struct CacheLevel {
+    int level = 0;  // 1, 2, 3 ...
+    QString type;   // "Data", "Instruction" or "Unified"
+    qint64 bytes = 0;
+};
+// The caches of processor `cpu` under `root` (sysfsCpuRoot but in tests),
+// by level; empty when the machine shows none, never an error.
+QList<CacheLevel> ReadCaches(const QString& root, int cpu);
+// The processor whose caches are reported: the one set (--cpu), else the
+// one the program started on.
+int ReportedProcessor();
+void SetReportedProcessor(int cpu);
+
+inline constexpr int levelMemory = 0;    // no cache holds it
+inline constexpr int levelUnknown = -1;  // the machine shows no data cache: no level is named
+// The smallest level of a data or unified cache of at least `bytes`.
+int HoldingLevel(const QList<CacheLevel>& caches, qint64 bytes);
+// "L1", "L2" ..., "memory", or empty for levelUnknown.
+QString LevelName(int level);
+
+// ---- cache_steps.cpp --------------------------------------------------------
+
+// A step: ms per K at least this many times that of the size before.
+inline constexpr double stepRatio = 1.15;
+
+struct SizeFigure {
+    int sizeK = 0;
+    double msPerK = 0.0;  // the minimum over the passes; 0.0 when not measured
+    qint64 workingSetBytes = 0;
+    int level = levelUnknown;  // the level that holds the working set
+};
+struct CacheStep {
+    int precision = 0;  // 0 single, 1 double
+    int sizeK = 0;
+    double ratio = 0.0;
+    int outgrown = levelUnknown;  // the level the size before fitted, when this size no longer does
+};
+struct CacheReport {
+    int processor = 0;
+    bool fromLog = false;  // the times are a logged entry's, the caches this machine's
+    QList<CacheLevel> caches;
+    QList<SizeFigure> sizes[2];  // the entry's size range, per precision
+    int levelBefore[2] = {levelUnknown, levelUnknown};  // that of the size below the range, if any
+    QList<CacheStep> steps;      // single precision's, then double precision's
+};
+// The steps among consecutive sizes of one precision.
+QList<CacheStep> FindCacheSteps(const QList<SizeFigure>& sizes, int precision);
+// The figures of the result set in the shared records against `caches`.
+CacheReport BuildCacheReport(const QList<CacheLevel>& caches, int processor);
+
+// ---- cache_report.cpp -------------------------------------------------------
+
+// BuildCacheReport with the caches of ReportedProcessor().
+CacheReport MachineCacheReport();
+// The block after the table: the caches, each size's working set and level, the steps.
+void PrintCacheBlock(const CacheReport& report);
+// "caches", "cacheProcessor" and "steps", and per size row of "sp" and "dp"
+// "workingSetBytes" and "level".
+void AddCacheFigures(QJsonObject* document, const CacheReport& report);
+
+// ---- plot.cpp ---------------------------------------------------------------
+
+// A name that ends in .svg or .png, the two kinds of plot.
+bool PlotFormatKnown(const QString& path);
+// Writes the plot of `report` and the entry in the records; false after a
+// message on stderr when it could not be written.
+bool SavePlot(const QString& path, const CacheReport& report);
 
 // ---- terminal.cpp ---------------------------------------------------------
 
 // Answers the program's message boxes: warnings go to stderr as
-// "caption: text"; the time-limit question is asked on the terminal or
-// answered by `longAnswer`; a yes/no question (the log reader's "another
-// graph?") is Yes while `pageOn` says so, always Yes without it.
+// "caption: text"; the time-limit question is asked on the terminal, after
+// the progress line of its pass, or answered by `longAnswer` with one line
+// saying so; a yes/no question (the log reader's "another graph?") is Yes
+// while `pageOn` says so, always Yes without it. With `pageOn` (show and
+// compare) the reader's own outcome warnings are left unsaid: the command
+// names the file and the entry itself.
 void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)());
-// Puts the terminal (when stdin is one) into a mode where Esc is read
-// without Enter, and routes Ctrl-C to the Esc state.
+// Catches Ctrl-C from the first moment: the first one sets a flag of its
+// own, which a run reads at the end of every step (earlier Esc presses are
+// still consumed by start-up); a second one ends the program at once.
+void InstallInterruptHandler();
+// True once Ctrl-C was pressed.
+bool Interrupted();
+// For commands with nothing to finish (show, compare): ends the program now
+// when Ctrl-C came already, and from here on at the first one.
+void EndAtInterrupt();
+// Puts the terminal (when stdin is one) into a mode where keys are read
+// without Enter and not echoed; a lone Esc among them is an Esc press.
 void InstallTerminal();
 void RestoreTerminal();
 
+// ---- esc_keys.cpp ---------------------------------------------------------
+
+// Tells a lone Esc from the escape sequences of arrow and function keys and
+// from Alt with a key, over bytes that may arrive in pieces.
+struct EscKeyReader {
+    int state = 0;  // 0 between keys, 1 after ESC, 2 inside ESC [ ..., 3 after ESC O
+};
+// Takes the next bytes; returns how many lone Esc presses they complete.
+int EscKeysFeed(EscKeyReader* reader, const unsigned char* bytes, size_t count);
+// True when the bytes so far end in an ESC that may still begin a sequence.
+bool EscKeysPending(const EscKeyReader* reader);
+// No more bytes came in time: a pending ESC was pressed alone (returns 1).
+int EscKeysTimeOut(EscKeyReader* reader);
+
 // ---- progress.cpp ---------------------------------------------------------
 
-// Called after every step of a run.
-void ShowProgress();
+// Called once the run has started, before its first step.
+void BeginProgress();
+// Called after every step of a run; `cancelled` when that step ended the run
+// without a log entry.
+void ShowProgress(bool cancelled);
+// The line of the step under way, before a question that it raised; the
+// step's own call of ShowProgress then adds nothing.
+void ShowProgressBeforeQuestion();
+// The precision and size of the step under way, as "SP 256K".
+QString StepUnderWay();
 // Ends the progress line before other output.
 void EndProgress();
 
 // ---- reports.cpp ----------------------------------------------------------
 
-// One line per size: "%4d" of the size in K, then the SP and DP cell texts.
-void PrintMinimumTable();
-// The run as one JSON document; returns false when the file cannot be written.
-bool WriteJsonReport(const QString& path, const QString& governor, bool completed);
+// A heading, then one line per size of the range: the size in K, the SP and
+// DP minimum milliseconds as cell texts ("-" for none), and with `mflops` the
+// two MFLOPS figures.
+void PrintMinimumTable(bool mflops);
+// The ratio table of a comparison: a heading, then the sizes that either set
+// measured.
+void PrintRatioTable();
+// 5 n log2(n) / t of one transform of size index i taking `minimumMs` (t in
+// microseconds, at the timer's resolution), to 0.1; 0.0 for no time.
+double Mflops(int32_t sizeIndex, double minimumMs);
+// Milliseconds rounded to the performance counter's resolution, so that the
+// shortest text of the double is the timer's own digits.
+double AtTimerResolution(double ms);
+// Writes `bytes` as the whole of `path`: a regular file by a rename once all
+// arrived (a failure leaves what was there), a device or pipe directly;
+// false when not every byte could be written.
+bool WriteWhole(const QString& path, const QByteArray& bytes);
+// The run as one JSON document (options.jsonFile); false when the file
+// cannot be written.
+bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool completed);
 
 // ---- governor.cpp ---------------------------------------------------------
 
 // The frequency governor of the processors ("performance", "powersave",
 // several joined by "," when they differ); empty when the system has none.
 QString FrequencyGovernor();
+
+// ---- processor_pin.cpp ------------------------------------------------------
+
+// The processors this program may run on, as "0-3,8"; empty when unknown.
+QString AvailableProcessors();
+bool ProcessorAvailable(int cpu);
+// Pins the process to one processor; false with the system's reason.
+bool PinToProcessor(int cpu, QString* reason);
+
+// ---- output_paths.cpp -----------------------------------------------------
+
+// False, with a reason naming both files, when an output of the command line
+// (the run's log, --json, --bmp, --png, --plot, --csv, the --report file) is the same file
+// as an input log or as another output: the same device and inode, or the
+// same resolved path where the files do not exist yet.
+bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
+
+// ---- log_input.cpp --------------------------------------------------------
+
+// What the open file chooser leaves behind for the log reader: the file's
+// own name in fileChoice, its folder as the current directory. False when
+// the folder cannot be entered or the name cannot be held whole, so that the
+// reader never opens a file of that name in another folder.
+bool ChooseLogFile(const QString& file);
+// One line on stderr when the entry just loaded for `choice` lacks sizes
+// because the log ended inside its table.
+void WarnIfPartial(const LogEntryChoice& choice);
+
+// ---- standard_output.cpp --------------------------------------------------
+
+// Flushes and closes stdout; when that fails, says so on stderr and turns
+// exitDone into exitExportFailed (a run, whose entry was logged) or
+// exitNotLogged. Other statuses stay.
+int FinishStandardOutput(int status, bool logsEntries);
+
+// ---- argument_names.cpp ---------------------------------------------------
+
+// False, with a reason, when an argument is not UTF-8: the options are text,
+// and such a file name would name another file.
+bool ArgumentsAreUtf8(int argc, char** argv, QString* reason);

@@ -17,6 +17,7 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallInterruptHandler();  // before anything else: Ctrl-C counts from the first moment
     qputenv("QT_QPA_PLATFORM", "offscreen");  // never a display: the canvas paints into an image
     qInstallMessageHandler(FilterQtMessages);
     QGuiApplication app(argc, argv);
@@ -26,13 +27,19 @@ int main(int argc, char** argv) {
     BatchOptions options;
     QString reason;
     bool exitNow = false;
-    if (!ParseBatchOptions(app.arguments(), &options, &reason, &exitNow)) {
+    if (!ArgumentsAreUtf8(argc, argv, &reason) || !ParseBatchOptions(app.arguments(), &options, &reason, &exitNow)) {
         fprintf(stderr, "zyntrel-batch: %s\n\n%s", qPrintable(reason), qPrintable(BatchUsage()));
         return exitUsage;
     }
     if (exitNow) return exitDone;
+    if (!OutputsNameNoInput(options, &reason)) {
+        fprintf(stderr, "zyntrel-batch: %s\n\n%s", qPrintable(reason), qPrintable(BatchUsage()));
+        return exitUsage;
+    }
     InstallSimdKernels();  // a version 3 program; --edition 2 leaves the flags clear
-    if (options.command == "show") return ShowCommand(options);
-    if (options.command == "compare") return CompareCommand(options);
-    return RunCommand(options);
+    int status = options.command == "show"      ? ShowCommand(options)
+                 : options.command == "compare" ? CompareCommand(options)
+                 : options.command == "table"   ? TableCommand(options)
+                                                : RunCommand(options);
+    return FinishStandardOutput(status, options.command == "run");
 }

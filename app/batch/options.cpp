@@ -10,9 +10,11 @@
 namespace {
 
 // Which options each command takes; the others are usage errors there.
-const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long", "json", "edition"};
-const QStringList showOptions = {"entry"};
+const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long",
+                                "json", "edition", "cpu", "mflops", "plot"};
+const QStringList showOptions = {"entry", "mflops", "caches", "plot"};
 const QStringList compareOptions = {"report"};
+const QStringList tableOptions = {"csv"};
 const QStringList imageOptions = {"bmp", "png"};
 
 QCommandLineParser& Parser() {
@@ -25,8 +27,20 @@ QCommandLineParser& Parser() {
         "  run                       time FFTs of 1K to 1024K points, append the run to the log\n"
         "                            and print the minimum milliseconds of each size\n"
         "  show LOG                  show an entry of a log: print its table, save its graph\n"
-        "  compare LOG_A[:N] LOG_B[:M]  ratios B/A of two entries (entry 1 unless :N is given)");
-    parser.addPositionalArgument("command", "run, show or compare, and their files.", "command [files]");
+        "  compare LOG_A[:N] LOG_B[:M]  ratios B/A of two entries\n"
+        "  table LOG...              one row per entry of every log: machine, settings and the\n"
+        "                            minimum ms per K of each size, entries without a table noted\n"
+        "Entries are numbered by their header lines from 1; without a number, the first\n"
+        "entry that has a readable table.\n"
+        "run, and show with --caches, follow the table with this machine's caches (from sysfs),\n"
+        "the working set of each size (the bytes its timed transform touches, not the 28 or 52\n"
+        "bytes a point reserved for the largest size), the cache level that holds it, and the\n"
+        "steps: sizes whose ms per K is 15% or more above the size before.\n"
+        "Exit status: 0 done, 1 no log entry written or shown, 2 usage error,\n"
+        "3 done but an export could not be written: an image, the plot, the JSON document,\n"
+        "the report or the CSV,\n"
+        "130 cancelled (Esc on the terminal, or Ctrl-C).");
+    parser.addPositionalArgument("command", "run, show, compare or table, and their files.", "command [files]");
     parser.addOptions({
         {"passes", "run: timed passes of each size, 1 to 12 (default 5).", "N"},
         {"min", "run: smallest size in K: 1, 2, 4 ... 1024 (default 1).", "K"},
@@ -37,8 +51,14 @@ QCommandLineParser& Parser() {
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
         {"json", "run: also write the run as a JSON document.", "FILE"},
         {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
-        {"entry", "show: the entry of LOG to show, 1 for the first (default 1).", "N"},
+        {"cpu", "run: run on processor N only (numbered as the system numbers them).", "N"},
+        {"mflops", "run, show: add the MFLOPS of each minimum time, 5 n log2(n) / microseconds."},
+        {"entry", "show: the entry of LOG to show, 1 for the first (default: the first that loads).", "N"},
         {"report", "compare: append the comparison report to Compare2.txt."},
+        {"caches", "show: follow the table with this machine's caches, working sets and steps."},
+        {"plot", "run, show: plot ms per K against size, marked where the working set outgrows "
+                 "each cache; FILE ends in .svg or .png.", "FILE"},
+        {"csv", "table: also write the rows as CSV (RFC 4180, with a header row).", "FILE"},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
         {"png", "Save the same picture as a PNG image.", "FILE"},
     });
@@ -76,13 +96,14 @@ bool ParseFileName(const QCommandLineParser& parser, const char* name, QString* 
     return true;
 }
 
-// "LOG" or "LOG:N" with N a whole number from 1.
+// "LOG" (the first entry that loads) or "LOG:N" with N a whole number from 1.
 bool ParseLogEntry(const QString& text, LogEntryChoice* choice, QString* reason) {
     static const QRegularExpression numbered("^(.+):([0-9]+)$");
     QRegularExpressionMatch match = numbered.match(text);
     choice->file = match.hasMatch() ? match.captured(1) : text;
-    choice->entry = match.hasMatch() ? match.captured(2).toInt() : 1;
-    if (choice->entry < 1) {
+    bool ok = true;
+    choice->entry = match.hasMatch() ? match.captured(2).toInt(&ok) : 0;
+    if (match.hasMatch() && (!ok || choice->entry < 1)) {
         *reason = QString("%1: entries are numbered from 1").arg(text);
         return false;
     }
@@ -126,6 +147,19 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
         options->edition = text.toInt();
     }
     if (parser.isSet("json")) options->jsonFile = parser.value("json");
+    if (parser.isSet("cpu")) {
+        QString text = parser.value("cpu");
+        if (!ParseInt(text, &options->cpu) || options->cpu < 0) {
+            *reason = QString("--cpu %1: not a processor number from 0").arg(text);
+            return false;
+        }
+        if (!ProcessorAvailable(options->cpu)) {
+            *reason = QString("--cpu %1: processor %1 is not available (available: %2)")
+                          .arg(text, AvailableProcessors());
+            return false;
+        }
+    }
+    options->mflops = parser.isSet("mflops");
     return true;
 }
 
@@ -157,32 +191,50 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
         const char* command;
         int files;
         const QStringList& options;
-    } commands[] = {{"run", 0, runOptions}, {"show", 1, showOptions}, {"compare", 2, compareOptions}};
+    } commands[] = {{"run", 0, runOptions}, {"show", 1, showOptions}, {"compare", 2, compareOptions},
+                    {"table", -1, tableOptions}};  // -1: one file or more
     const auto* command = std::find_if(std::begin(commands), std::end(commands),
                                        [&](const auto& c) { return options->command == c.command; });
     if (command == std::end(commands)) {
         *reason = QString("unknown command: %1").arg(options->command);
         return false;
     }
-    if (positional.size() != command->files) {
+    if (command->files < 0 && positional.isEmpty()) {
+        *reason = QString("%1 takes one log file or more").arg(options->command);
+        return false;
+    }
+    if (command->files >= 0 && positional.size() != command->files) {
         *reason = command->files == 0 ? QString("%1 takes no file").arg(options->command)
                                       : QString("%1 takes %2 log file%3").arg(options->command).arg(command->files)
                                             .arg(command->files > 1 ? "s" : "");
         return false;
     }
     for (const QString& name : parser.optionNames()) {
-        if (!command->options.contains(name) && !imageOptions.contains(name)) {
+        bool image = imageOptions.contains(name) && options->command != "table";
+        if (!command->options.contains(name) && !image) {
             *reason = QString("--%1 does not apply to %2").arg(name, options->command);
             return false;
         }
     }
     if (!ParseFileName(parser, "bmp", &options->bmpFile, reason) ||
-        !ParseFileName(parser, "png", &options->pngFile, reason))
+        !ParseFileName(parser, "png", &options->pngFile, reason) ||
+        !ParseFileName(parser, "plot", &options->plotFile, reason) ||
+        !ParseFileName(parser, "csv", &options->csvFile, reason))
         return false;
+    if (!options->plotFile.isEmpty() && !PlotFormatKnown(options->plotFile)) {
+        *reason = QString("--plot %1: the name must end in .svg or .png").arg(options->plotFile);
+        return false;
+    }
+    if (options->command == "table") {
+        options->tableFiles = positional;
+        return true;
+    }
 
     if (options->command == "run") return ParseRunOptions(parser, options, reason);
     if (options->command == "show") {
         options->logA.file = positional[0];
+        options->mflops = parser.isSet("mflops");
+        options->caches = parser.isSet("caches");
         if (parser.isSet("entry") && (!ParseInt(parser.value("entry"), &options->logA.entry) || options->logA.entry < 1)) {
             *reason = QString("--entry %1: entries are numbered from 1").arg(parser.value("entry"));
             return false;

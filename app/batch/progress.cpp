@@ -1,4 +1,7 @@
 // app/batch/progress.cpp: where a run stands, on stderr.
+//
+// The loop moves its counters on after each step, so the step a line tells
+// of is the one the counters named before it: progress keeps that place.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,42 +11,77 @@
 
 namespace {
 
+struct StepPlace {
+    int32_t phase;  // 1 single, 2 double precision
+    int32_t sizeStep;
+    int32_t passIndex;
+};
+
 struct ProgressState {
     int64_t startTicks = 0;
     bool lineOpen = false;  // a terminal line waiting to be overwritten
+    StepPlace underWay{};   // the step the loop performs next, or is performing
+    bool underWayShown = false;
 };
 ProgressState ps;
 
-}  // namespace
+StepPlace LoopPlace() { return {runState.phase, runState.sizeStep, runState.passIndex}; }
 
-void ShowProgress() {
-    if (ps.startTicks == 0) ps.startTicks = PlatformCounter();
+const char* PrecisionOf(const StepPlace& place) { return place.phase == 2 ? "DP" : "SP"; }
+
+int32_t SizeKOf(const StepPlace& place) { return runSettings.sizeK[runSettings.minSizeIndex + place.sizeStep]; }
+
+// One line for a step: where it stands in the run, and the seconds since
+// the run began. A cancelled step says so in place of the share done.
+void PrintLine(const StepPlace& place, bool cancelled) {
     double elapsed = static_cast<double>(PlatformCounter() - ps.startTicks) / PlatformCounterFrequency();
-
     int32_t sizes = runSettings.maxSizeIndex - runSettings.minSizeIndex + 1;
     int32_t perPhase = runSettings.passes * sizes;
-    // The loop has already moved on to the next step; the step just done was
-    // single precision unless the double precision phase has begun.
-    bool justSwitched = runState.phase == 2 && runState.sizeStep == 0 && runState.passIndex == 0;
-    bool doneSP = runState.phase == 1 || justSwitched;
-    int32_t done = runState.phase == 0 ? 2 * perPhase
-                                       : (runState.phase == 2 ? perPhase : 0) + runState.sizeStep * runSettings.passes +
-                                             runState.passIndex;
-    if (done > 2 * perPhase) done = 2 * perPhase;
-    int32_t pass = runState.passIndex == 0 ? runSettings.passes : runState.passIndex;
+    int32_t done = (place.phase == 2 ? perPhase : 0) + place.sizeStep * runSettings.passes + place.passIndex + 1;
     int32_t percent = perPhase > 0 ? done * 100 / (2 * perPhase) : 100;
-    const char* precision = doneSP ? "SP" : "DP";
-    int32_t sizeK = runSettings.sizeK[runState.currentSizeIndex];
+    bool terminal = isatty(STDERR_FILENO);
+    char share[16];
+    if (cancelled)
+        snprintf(share, sizeof share, "cancelled");
+    else
+        snprintf(share, sizeof share, terminal ? "%3d%%" : "%d%%", percent);
 
-    if (isatty(STDERR_FILENO)) {
-        fprintf(stderr, "\r %s %5dK  pass %2d/%-2d  %3d%%  %6.1f s ", precision, sizeK, pass, runSettings.passes, percent,
-                elapsed);
+    if (terminal) {
+        fprintf(stderr, "\r %s %5dK  pass %2d/%-2d  %-9s  %6.1f s ", PrecisionOf(place), SizeKOf(place),
+                place.passIndex + 1, runSettings.passes, share, elapsed);
         ps.lineOpen = true;
-        if (runState.phase == 0) EndProgress();
     } else {
-        fprintf(stderr, "%s %dK pass %d/%d %d%% %.1f s\n", precision, sizeK, pass, runSettings.passes, percent, elapsed);
+        fprintf(stderr, "%s %dK pass %d/%d %s %.1f s\n", PrecisionOf(place), SizeKOf(place), place.passIndex + 1,
+                runSettings.passes, share, elapsed);
     }
     fflush(stderr);
+}
+
+}  // namespace
+
+void BeginProgress() {
+    ps = ProgressState{};
+    ps.startTicks = PlatformCounter();
+    ps.underWay = LoopPlace();
+}
+
+void ShowProgress(bool cancelled) {
+    if (ps.underWay.phase == 0) return;  // no run began
+    if (!ps.underWayShown || cancelled) PrintLine(ps.underWay, cancelled);
+    if (runState.phase == 0 || cancelled) EndProgress();
+    ps.underWay = LoopPlace();
+    ps.underWayShown = false;
+}
+
+void ShowProgressBeforeQuestion() {
+    if (ps.underWay.phase == 0) return;
+    PrintLine(ps.underWay, false);
+    EndProgress();
+    ps.underWayShown = true;
+}
+
+QString StepUnderWay() {
+    return QString("%1 %2K").arg(PrecisionOf(ps.underWay)).arg(SizeKOf(ps.underWay));
 }
 
 void EndProgress() {

@@ -20,6 +20,7 @@ int32_t SizeIndexOf(int k) {
 }
 
 // The Run command, with the options as the Parameters dialog would set them.
+// A Ctrl-C that came during start-up leaves the run unstarted.
 void StartConfiguredRun() {
     const BatchOptions& options = *rc.options;
     runSettings.passes = options.passes;
@@ -27,7 +28,12 @@ void StartConfiguredRun() {
     runSettings.maxSizeIndex = SizeIndexOf(options.maxK);
     runSettings.maxSeconds = options.seconds;
     snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", qPrintable(options.logFile));
+    if (Interrupted()) {
+        fprintf(stderr, "zyntrel-batch: cancelled before the first step\n");
+        return;
+    }
     StartRun();
+    BeginProgress();
 }
 
 int WriteLogAndRemember() {
@@ -35,10 +41,23 @@ int WriteLogAndRemember() {
     return rc.logResult;
 }
 
+// After each step: a run that ended without an attempt at its entry was cancelled.
+void AfterStep() { ShowProgress(runState.phase == 0 && rc.logResult < 0); }
+
+int StopAsked() { return Interrupted(); }
+
 }  // namespace
 
 int RunCommand(const BatchOptions& options) {
     rc.options = &options;
+    if (options.cpu >= 0) {
+        QString reason;
+        if (!PinToProcessor(options.cpu, &reason)) {
+            fprintf(stderr, "zyntrel-batch: --cpu %d: %s\n", options.cpu, qPrintable(reason));
+            return exitUsage;
+        }
+        SetReportedProcessor(options.cpu);  // the caches reported are the pinned processor's
+    }
     AnswerMessageBoxes(options.longAnswer, nullptr);
     InstallTerminal();
     QString governor = FrequencyGovernor();
@@ -48,20 +67,23 @@ int RunCommand(const BatchOptions& options) {
 
     programEdition = options.edition;
     runHooks.writeLogEntry = WriteLogAndRemember;
-    runHooks.afterStep = ShowProgress;
-    bool started = RunSession(StartConfiguredRun);
+    runHooks.afterStep = AfterStep;
+    runHooks.stopAsked = StopAsked;
+    bool started = RunSession(StartConfiguredRun, PaintWindow);
     RestoreTerminal();
     EndProgress();
     if (!started) return exitNotLogged;  // start-up failed: nothing was run
 
-    PrintMinimumTable();
+    PrintMinimumTable(options.mflops);
+    PrintCacheBlock(MachineCacheReport());
     bool completed = rc.logResult >= 0;
-    if (!options.jsonFile.isEmpty() && !WriteJsonReport(options.jsonFile, governor, completed)) {
+    bool exported = true;
+    if (!options.jsonFile.isEmpty() && !WriteJsonReport(options, governor, completed)) {
         fprintf(stderr, "%s: Cannot write JSON file\n", qPrintable(options.jsonFile));
-        if (completed) return exitNotLogged;
+        exported = false;
     }
-    bool imagesSaved = SaveImages(options);
+    if (!SaveImages(options)) exported = false;
     if (!completed) return exitCancelled;
-    if (!imagesSaved) return exitNotLogged;
-    return rc.logResult == 1 ? exitDone : exitNotLogged;
+    if (rc.logResult != 1) return exitNotLogged;
+    return ExportStatus(exported);
 }

@@ -26,11 +26,11 @@ void PaintWindow() {
     PlatformEndWindowPaint(canvas);
 }
 
-bool RunSession(void (*command)()) {
+bool RunSession(void (*command)(), void (*paintNow)()) {
     sessionCommand = command;
     static const WindowClass sessionClass{"Test", SessionWindowProcedure, nullptr, nullptr};
     runHooks.windowClass = &sessionClass;
-    runHooks.paintGraphNow = PaintWindow;
+    runHooks.paintGraphNow = paintNow;
     runHooks.redrawGraph = RedrawGraph;
     HeadlessPostMessage(windowCommand, 0);
     ProgramMain(1);  // the loop ends once the command's work is done and the queue is empty
@@ -47,5 +47,6 @@ bool SaveImages(const BatchOptions& options) {
         fprintf(stderr, "%s: Cannot write PNG file\n", qPrintable(options.pngFile));
         saved = false;
     }
+    if (!options.plotFile.isEmpty() && !SavePlot(options.plotFile, MachineCacheReport())) saved = false;
     return saved;
 }

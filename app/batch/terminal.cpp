@@ -1,24 +1,35 @@
 // app/batch/terminal.cpp: Esc, Ctrl-C and questions on the terminal.
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/batch/batch.h"
+#include "core/core.h"
 #include "platform/headless/headless.h"
 
 namespace {
+
+// How long the bytes after an ESC may take to arrive and still belong to
+// one key; terminals send a key's sequence in one piece.
+constexpr int escFollowMs = 50;
 
 struct TerminalState {
     bool raw = false;  // stdin is a terminal put into key-at-a-time mode
     termios saved{};
     LongAnswer longAnswer = LongAnswer::ask;
     bool (*pageOn)() = nullptr;
+    EscKeyReader keys;
 };
 TerminalState ts;
 volatile sig_atomic_t interrupts = 0;
+volatile sig_atomic_t endAtInterrupt = 0;
+volatile sig_atomic_t rawForHandler = 0;  // ts.saved is to be put back on the way out
 
 void SetRaw(bool on) {
     if (!isatty(STDIN_FILENO)) return;
@@ -33,23 +44,30 @@ void SetRaw(bool on) {
     tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
-// Reads what was typed since the last look; an Esc byte is an Esc press.
+// Reads what was typed since the last look; each lone Esc is an Esc press.
+// An ESC that ends what has arrived waits a moment for the rest of its key.
 void PollTerminal() {
     unsigned char bytes[64];
-    ssize_t count;
-    while ((count = read(STDIN_FILENO, bytes, sizeof bytes)) > 0)
-        if (memchr(bytes, 0x1B, static_cast<size_t>(count))) HeadlessPressEsc();
+    for (;;) {
+        ssize_t count;
+        while ((count = read(STDIN_FILENO, bytes, sizeof bytes)) > 0)
+            for (int presses = EscKeysFeed(&ts.keys, bytes, static_cast<size_t>(count)); presses > 0; presses--)
+                HeadlessPressEsc();
+        if (!EscKeysPending(&ts.keys)) return;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, escFollowMs) <= 0) {
+            if (EscKeysTimeOut(&ts.keys)) HeadlessPressEsc();
+            return;
+        }
+    }
 }
 
-// The first Ctrl-C ends the run after the current step, like Esc; a second
-// one ends the program at once.
+// The first Ctrl-C asks the run to end after the current step; a second one,
+// or the first in a command with nothing to finish, ends the program at once.
 void OnInterrupt(int) {
     interrupts = interrupts + 1;
-    if (interrupts == 1) {
-        HeadlessPressEsc();
-        return;
-    }
-    if (ts.raw) tcsetattr(STDIN_FILENO, TCSANOW, &ts.saved);
+    if (interrupts == 1 && !endAtInterrupt) return;
+    if (rawForHandler) tcsetattr(STDIN_FILENO, TCSANOW, &ts.saved);
     _exit(exitCancelled);
 }
 
@@ -57,8 +75,14 @@ bool IsTimeLimitQuestion(const HeadlessMessageBox& box) {
     return (box.style & 0xF) == mbOkCancel;
 }
 
+// The log reader's own outcomes; show and compare report them per file and entry.
+bool IsReaderOutcome(const HeadlessMessageBox& box) {
+    for (const char* text : {"Cannot open graph log file", "No graph found", "No more graphs found"})
+        if (box.text == text) return true;
+    return false;
+}
+
 int32_t AskOnTerminal(const HeadlessMessageBox& box) {
-    EndProgress();
     fprintf(stderr, "%s: %s [OK/cancel] ", box.caption.c_str(), box.text.c_str());
     fflush(stderr);
     if (ts.raw) SetRaw(false);
@@ -68,20 +92,42 @@ int32_t AskOnTerminal(const HeadlessMessageBox& box) {
     return cancel ? idCancel : idOk;
 }
 
-int32_t Answer(const HeadlessMessageBox& box) {
-    if ((box.style & 0xF) == mbYesNo) return !ts.pageOn || ts.pageOn() ? idYes : idNo;
-    if (!IsTimeLimitQuestion(box)) {
-        EndProgress();
-        fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
-        return idOk;
-    }
+// One line on what was decided without asking, and why.
+int32_t AnswerUnasked(const HeadlessMessageBox& box, bool skip, const char* why) {
+    std::string next = box.text.substr(0, box.text.find('\n'));  // "Next tests likely to take >15 seconds"
+    if (!next.empty()) next[0] = static_cast<char>(tolower(static_cast<unsigned char>(next[0])));
+    QString step = StepUnderWay();
+    const char* precision = runState.phase == 2 ? "DP" : "SP";
+    if (skip)
+        fprintf(stderr, "%s: %s took %.1f s; %s: skipping the remaining %s sizes (%s)\n", box.caption.c_str(),
+                qPrintable(step), runState.lastSeconds, next.c_str(), precision, why);
+    else
+        fprintf(stderr, "%s: %s took %.1f s; %s: going on (%s)\n", box.caption.c_str(), qPrintable(step),
+                runState.lastSeconds, next.c_str(), why);
+    fflush(stderr);
+    return skip ? idCancel : idOk;
+}
+
+int32_t AnswerTimeLimit(const HeadlessMessageBox& box) {
+    ShowProgressBeforeQuestion();
     switch (ts.longAnswer) {
         case LongAnswer::ok:
-            return idOk;
+            return AnswerUnasked(box, false, "--yes");
         case LongAnswer::cancel:
-            return idCancel;
+            return AnswerUnasked(box, true, "--skip-long");
         case LongAnswer::ask:
-            return isatty(STDIN_FILENO) ? AskOnTerminal(box) : idOk;
+            break;
+    }
+    if (isatty(STDIN_FILENO)) return AskOnTerminal(box);
+    return AnswerUnasked(box, false, "no terminal to ask; --skip-long skips them");
+}
+
+int32_t Answer(const HeadlessMessageBox& box) {
+    if ((box.style & 0xF) == mbYesNo) return !ts.pageOn || ts.pageOn() ? idYes : idNo;
+    if (IsTimeLimitQuestion(box)) return AnswerTimeLimit(box);
+    if (!(ts.pageOn && IsReaderOutcome(box))) {
+        EndProgress();
+        fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     }
     return idOk;
 }
@@ -94,20 +140,40 @@ void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)()) {
     HeadlessSetAnswerer(Answer);
 }
 
-void InstallTerminal() {
-    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &ts.saved) == 0) {
-        ts.raw = true;
-        SetRaw(true);
-        HeadlessSetEscPoller(PollTerminal);
-    }
+void InstallInterruptHandler() {
     struct sigaction action {};
+    // A program started with Ctrl-C ignored (a background job) keeps it so.
+    if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+    action = {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    // One that arrived before this moment, held back by a blocked mask, comes now.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+bool Interrupted() { return interrupts > 0; }
+
+void EndAtInterrupt() {
+    endAtInterrupt = 1;
+    if (interrupts > 0) _exit(exitCancelled);
+}
+
+void InstallTerminal() {
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &ts.saved) == 0) {
+        ts.raw = true;
+        rawForHandler = 1;
+        SetRaw(true);
+        HeadlessSetEscPoller(PollTerminal);
+    }
 }
 
 void RestoreTerminal() {
     if (ts.raw) SetRaw(false);
     ts.raw = false;
+    rawForHandler = 0;
     HeadlessSetEscPoller(nullptr);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include "app/batch/batch.h"
 
@@ -41,12 +42,23 @@ TEST(BatchOptions, EveryOptionIsTaken) {
     EXPECT_EQ(options.longAnswer, LongAnswer::cancel);
     EXPECT_EQ(options.jsonFile, "r.json");
     EXPECT_EQ(options.edition, 3);
+    EXPECT_EQ(options.cpu, -1);
+    EXPECT_FALSE(options.mflops);
     options = BatchOptions{};
     ASSERT_TRUE(Parse({"run", "--yes", "--passes=1", "--min=1024", "--edition", "2"}, &options, &reason))
         << qPrintable(reason);
     EXPECT_EQ(options.edition, 2);
     EXPECT_EQ(options.longAnswer, LongAnswer::ok);
     EXPECT_EQ(options.minK, 1024);
+
+    // --cpu takes a processor this program may run on.
+    QString available = AvailableProcessors();
+    ASSERT_FALSE(available.isEmpty());
+    int first = available.section(QRegularExpression("[-,]"), 0, 0).toInt();
+    options = BatchOptions{};
+    ASSERT_TRUE(Parse({"run", "--cpu", QString::number(first), "--mflops"}, &options, &reason)) << qPrintable(reason);
+    EXPECT_EQ(options.cpu, first);
+    EXPECT_TRUE(options.mflops);
 }
 
 TEST(BatchOptions, ShowAndCompareTakeTheirLogEntries) {
@@ -59,9 +71,14 @@ TEST(BatchOptions, ShowAndCompareTakeTheirLogEntries) {
     EXPECT_EQ(options.bmpFile, "g.bmp");
 
     options = BatchOptions{};
+    ASSERT_TRUE(Parse({"show", "runs.txt", "--mflops"}, &options, &reason)) << qPrintable(reason);
+    EXPECT_EQ(options.logA.entry, 0) << "the first entry that loads";
+    EXPECT_TRUE(options.mflops);
+
+    options = BatchOptions{};
     ASSERT_TRUE(Parse({"compare", "a.txt", "dir/b:c.txt:12", "--report"}, &options, &reason)) << qPrintable(reason);
     EXPECT_EQ(options.logA.file, "a.txt");
-    EXPECT_EQ(options.logA.entry, 1);
+    EXPECT_EQ(options.logA.entry, 0) << "a bare LOG: the first entry that loads";
     EXPECT_EQ(options.logB.file, "dir/b:c.txt") << "only a trailing :N numbers the entry";
     EXPECT_EQ(options.logB.entry, 12);
     EXPECT_TRUE(options.report);
@@ -98,6 +115,11 @@ TEST(BatchOptions, UsageErrorsGiveAReason) {
         {{"run", "--colour"}, "colour"},
         {{"run", "--passes"}, "passes"},
         {{"run", "--edition", "4"}, "--edition 4"},
+        {{"run", "--cpu", "-1"}, "--cpu -1: not a processor number"},
+        {{"run", "--cpu", "one"}, "--cpu one: not a processor number"},
+        {{"run", "--cpu", "100000"}, "processor 100000 is not available (available: "},
+        {{"show", "a.txt", "--cpu", "0"}, "--cpu does not apply to show"},
+        {{"compare", "a.txt", "b.txt", "--mflops"}, "--mflops does not apply to compare"},
     };
     for (const UsageCase& c : cases) {
         BatchOptions options;

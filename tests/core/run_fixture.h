@@ -38,7 +38,7 @@ protected:
         HeadlessResetMessageBoxes();
         hookRecord = HookRecord{};
         runState = RunState{};
-        runHooks = RunHooks{nullptr, RecordPaint, RecordRedraw, RecordLogEntry, RecordStep};
+        runHooks = RunHooks{nullptr, RecordPaint, RecordRedraw, RecordLogEntry, RecordStep, nullptr};
         PlatformOverrideMemory(megabytes * 1048576, megabytes * 524288);
         started = StartUp(1);
     }

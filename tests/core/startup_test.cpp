@@ -1,4 +1,7 @@
-// tests/core/startup_test.cpp: memory sizing, the warning, allocation failures, the window.
+// tests/core/startup_test.cpp: memory sizing, the warning, allocation failures, the window, the workspace's pages.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "tests/core/run_fixture.h"
 
 namespace {
@@ -97,6 +100,47 @@ TEST_F(StartedProgram, ProgramEndsQuietlyWhenTheWindowCannotBeCreated) {
     EXPECT_EQ(ProgramMain(1), 0);
     EXPECT_TRUE(HeadlessMessageBoxes().empty());
     EXPECT_EQ(fftWorkspace.base, nullptr);
+}
+
+// The share of the workspace's pages that are mapped in memory now.
+double ResidentShare() {
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t first = reinterpret_cast<uintptr_t>(fftWorkspace.base) / page * page;
+    uintptr_t end = reinterpret_cast<uintptr_t>(fftWorkspace.base) +
+                    static_cast<size_t>(workspaceBytesPerPoint) * runSettings.maxPoints;
+    std::vector<unsigned char> resident((end - first + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) return -1.0;
+    size_t mapped = 0;
+    for (unsigned char r : resident) mapped += r & 1;
+    return static_cast<double>(mapped) / resident.size();
+}
+
+// No timed transform takes a first-touch fault: version 3's heap block has
+// every page mapped once start-up obtained it (version 2's pages come
+// committed). A program that only shows logged entries leaves them be, and
+// does not measure the clock either.
+TEST_F(StartedProgram, WorkspacePagesAreMappedBeforeAnyStep) {
+    const struct {
+        int32_t edition;
+        int32_t prepare;
+        bool mapped;
+    } cases[] = {{3, 1, true}, {2, 1, true}, {3, 0, false}};
+    for (const auto& c : cases) {
+        programEdition = c.edition;
+        prepareRuns = c.prepare;
+        StartWithMemoryMB(1024);
+        programEdition = 3;
+        prepareRuns = 1;
+        ASSERT_TRUE(started);
+        double share = ResidentShare();
+        if (c.mapped)
+            EXPECT_EQ(share, 1.0) << "edition " << c.edition;
+        else
+            EXPECT_LT(share, 0.01);
+        // The clock is measured only where runs are prepared for.
+        EXPECT_EQ(systemSummary.mhz > 0, c.prepare == 1) << systemSummary.cpuText;
+        ShutDown();
+    }
 }
 
 TEST_F(StartedProgram, StartUpValuesOfTheRecords) {

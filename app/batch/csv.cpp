@@ -1,0 +1,22 @@
+// app/batch/csv.cpp: records in the comma-separated form of RFC 4180.
+#include "app/batch/batch.h"
+
+QByteArray CsvRecord(const QStringList& fields) {
+    QByteArray record;
+    for (qsizetype i = 0; i < fields.size(); i++) {
+        QByteArray field = fields[i].toUtf8();
+        if (i > 0) record += ',';
+        if (field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n'))
+            record += '"' + field.replace("\"", "\"\"") + '"';
+        else
+            record += field;
+    }
+    return record + "\r\n";
+}
+
+QString CsvText(const QString& text) {
+    // A spreadsheet runs a cell that begins with one of these as a formula;
+    // logs come from other machines, so their texts are kept as text.
+    static const QString formulaStarts = "=+-@\t\r";
+    return !text.isEmpty() && formulaStarts.contains(text[0]) ? "'" + text : text;
+}

@@ -1,0 +1,254 @@
+// tests/app/batch_cache_program_test.cpp: zyntrel-batch's cache block, plot and table command as a process.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString threeEntries = ZYNTREL_TEST_DATA "/table_three.txt";
+
+struct Finished {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Finished Batch(const QString& dir, const QStringList& arguments) {
+    static int argc = 1;
+    static char name[] = "batch_cache_program_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(ZYNTREL_BATCH, arguments);
+    Finished finished;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return finished;
+    finished.status = process.exitCode();
+    finished.out = QString::fromUtf8(process.readAllStandardOutput());
+    finished.err = QString::fromUtf8(process.readAllStandardError());
+    return finished;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// RFC 4180 read independently of the writer: fields split at commas, a quoted
+// field may hold commas, line ends and doubled quotes, every record ends in
+// CR LF. Returns false on anything else.
+bool ParseCsv(const QByteArray& text, QList<QStringList>* records) {
+    QStringList record;
+    QByteArray field;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == '"') {
+            for (i++;; i++) {
+                if (i >= text.size()) return false;
+                if (text[i] != '"') {
+                    field += text[i];
+                } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    i++;
+                } else {
+                    i++;
+                    break;
+                }
+            }
+        }
+        while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+            if (text[i] == '"') return false;
+            field += text[i++];
+        }
+        if (i >= text.size()) return false;  // the last record ends in CR LF too
+        record << QString::fromUtf8(field);
+        field.clear();
+        if (text[i] == ',') {
+            i++;
+            continue;
+        }
+        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') return false;
+        i += 2;
+        *records << record;
+        record.clear();
+    }
+    return true;
+}
+
+// The three entries of table_three.txt, as read by hand: minimum ms of a
+// size over its K.
+struct ExpectedEntry {
+    int entry;
+    const char* version;
+    const char* start;
+    const char* system;
+    const char* processor;
+    const char* memoryKB;
+    const char* passes;
+    std::vector<std::pair<const char*, double>> minima;  // the columns with a value
+    const char* note;
+};
+const ExpectedEntry expectedEntries[] = {
+    {1, "3.00", "Wed May  7 14:00:01 2003", "Linux Version 6.1, build 0, \"lab\" box",
+     "CPU AuthenticAMD, Features Code 0383FBFF, Model Code 00000662, 1200 MHz", "261616", "2",
+     {{"sp1K", 0.290}, {"sp2K", 0.640 / 2}, {"dp1K", 0.390}, {"dp2K", 0.790 / 2}}, ""},
+    {2, "3.00", "Thu May  8 09:00:00 2003", "Windows NT Version 5.1, build 2600, Service Pack 1",
+     "CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 1000 MHz", "523744", "", {},
+     "no readable table"},
+    {3, "2.00", "Fri May  9 17:45:30 2003", "Windows 98 Version 4.10, build 2222, A",
+     "CPU GenuineIntel, Features Code 0183F9FF, Model Code 00000673, 450 MHz", "130544", "1",
+     {{"sp4K", 1.52 / 4}, {"sp8K", 3.05 / 8}, {"sp16K", 7.20 / 16}, {"dp4K", 2.05 / 4}, {"dp8K", 4.10 / 8}},
+     "no time for DP 16K"},
+};
+
+TEST(BatchTable, CsvHoldsEveryEntryOfTheLogTheDamagedOneNoted) {
+    QTemporaryDir dir;
+    Finished table = Batch(dir.path(), {"table", threeEntries, "--csv", "fleet.csv"});
+    ASSERT_EQ(table.status, 0) << qPrintable(table.err);
+
+    QList<QStringList> records;
+    ASSERT_TRUE(ParseCsv(ReadAll(dir.filePath("fleet.csv")), &records)) << "not RFC 4180";
+    ASSERT_EQ(records.size(), 4);
+    const QStringList& header = records[0];
+    QStringList sizes;
+    for (const char* p : {"sp", "dp"})
+        for (int k = 1; k <= 1024; k *= 2) sizes << QString("%1%2K").arg(p).arg(k);
+    EXPECT_EQ(header, QStringList({"file", "entry", "version", "start", "system", "processor", "memoryKB", "passes"}) +
+                          sizes + QStringList{"note"});
+    for (int r = 0; r < 3; r++) {
+        const ExpectedEntry& e = expectedEntries[r];
+        const QStringList& row = records[r + 1];
+        ASSERT_EQ(row.size(), header.size()) << "row " << r + 1;
+        auto field = [&](const char* name) { return row[header.indexOf(name)]; };
+        EXPECT_EQ(field("file"), threeEntries);
+        EXPECT_EQ(field("entry"), QString::number(e.entry));
+        EXPECT_EQ(field("version"), e.version);
+        EXPECT_EQ(field("start"), e.start);
+        EXPECT_EQ(field("system"), e.system);
+        EXPECT_EQ(field("processor"), e.processor);
+        EXPECT_EQ(field("memoryKB"), e.memoryKB);
+        EXPECT_EQ(field("passes"), e.passes);
+        EXPECT_EQ(field("note"), e.note);
+        for (const QString& size : sizes) {
+            auto value = std::find_if(e.minima.begin(), e.minima.end(), [&](const auto& m) { return size == m.first; });
+            if (value == e.minima.end()) {
+                EXPECT_EQ(field(qPrintable(size)), "") << "entry " << e.entry << " " << qPrintable(size);
+                continue;
+            }
+            bool ok = false;
+            EXPECT_DOUBLE_EQ(field(qPrintable(size)).toDouble(&ok), value->second) << qPrintable(size);
+            EXPECT_TRUE(ok);
+        }
+    }
+
+    // stdout: the same rows, one line each under a heading line.
+    QStringList lines = table.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << qPrintable(table.out);
+    EXPECT_TRUE(lines[0].startsWith("file ")) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[2].endsWith("no readable table")) << qPrintable(lines[2]);
+    EXPECT_TRUE(lines[3].contains("Windows 98 Version 4.10"));
+}
+
+TEST(BatchTable, ManyLogsAndTheirFailures) {
+    QTemporaryDir dir;
+    Finished two = Batch(dir.path(), {"table", threeEntries, ZYNTREL_TEST_DATA "/reader_one.txt"});
+    EXPECT_EQ(two.status, 0) << qPrintable(two.err);
+    EXPECT_EQ(two.out.split('\n', Qt::SkipEmptyParts).size(), 5) << "a heading, three rows and one";
+
+    Finished missing = Batch(dir.path(), {"table", "none.txt", threeEntries});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains("none.txt: Cannot open graph log file")) << qPrintable(missing.err);
+    EXPECT_EQ(missing.out.split('\n', Qt::SkipEmptyParts).size(), 4) << "the readable log's rows still come";
+
+    Finished empty = Batch(dir.path(), {"table", ZYNTREL_TEST_DATA "/reader_no_header.txt"});
+    EXPECT_EQ(empty.status, 1) << "no entry at all";
+
+    Finished piped = Batch(dir.path(), {"table", threeEntries, "--csv", "/dev/stdout"});
+    EXPECT_EQ(piped.status, 0) << qPrintable(piped.err);
+    EXPECT_TRUE(piped.out.contains("\r\n" + threeEntries + ",2,3.00,")) << "CSV through a pipe";
+
+    Finished unwritable = Batch(dir.path(), {"table", threeEntries, "--csv", "missing/fleet.csv"});
+    EXPECT_EQ(unwritable.status, 3) << "the table printed, its export failed";
+    EXPECT_TRUE(unwritable.err.contains("missing/fleet.csv: Cannot write CSV file")) << qPrintable(unwritable.err);
+}
+
+TEST(BatchTable, UsageErrors) {
+    QTemporaryDir dir;
+    const QStringList cases[] = {
+        {"table"},
+        {"table", threeEntries, "--bmp", "a.bmp"},
+        {"table", threeEntries, "--plot", "a.svg"},
+        {"run", "--csv", "a.csv"},
+        {"run", "--plot", "a.gif"},
+        {"show", threeEntries, "--csv", "a.csv"},
+        {"compare", threeEntries, threeEntries, "--caches"},
+    };
+    for (const QStringList& arguments : cases) {
+        Finished usage = Batch(dir.path(), arguments);
+        EXPECT_EQ(usage.status, 2) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(usage.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("Zyntrel.txt")));
+}
+
+// The last processor this test may run on: --cpu pins the run there, and
+// the caches reported are that processor's.
+int LastAllowedProcessor() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &set)) last = cpu;
+    return last;
+}
+
+// The block after the table of a run, the same figures in the JSON, and a plot.
+TEST(BatchCacheBlock, RunPrintsItAndWritesItsFigures) {
+    QTemporaryDir dir;
+    const int cpu = LastAllowedProcessor();
+    Finished run = Batch(dir.path(), {"run", "--passes", "1", "--max", "2", "--log", "runs.txt", "--json", "run.json",
+                                      "--plot", "steps.svg", "--cpu", QString::number(cpu)});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    qsizetype block = run.out.indexOf(QString("\nCaches of processor %1: ").arg(cpu));
+    ASSERT_GT(block, 0) << qPrintable(run.out);
+    QStringList lines = run.out.mid(block + 1).split('\n');
+    EXPECT_TRUE(lines[1].contains("SP working set")) << qPrintable(lines[1]);
+    EXPECT_TRUE(lines[2].startsWith("   1           16 KB  ")) << qPrintable(lines[2]);
+    EXPECT_TRUE(lines[3].startsWith("   2           32 KB  ")) << qPrintable(lines[3]);
+    EXPECT_TRUE(lines[3].contains("  56 KB  ")) << qPrintable(lines[3]);
+    EXPECT_TRUE(lines[4].startsWith("Steps of 15% or more")) << "the run's sizes only";
+
+    QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("run.json"))).object();
+    EXPECT_TRUE(document["caches"].isArray());
+    EXPECT_TRUE(document["steps"].isArray());
+    EXPECT_EQ(document["cacheProcessor"].toInt(), cpu);
+    QJsonObject dp1 = document["dp"].toArray()[0].toObject();
+    EXPECT_EQ(dp1["workingSetBytes"].toInteger(), 28 * 1024);
+    EXPECT_TRUE(dp1["level"].isString() || (dp1["level"].isNull() && document["caches"].toArray().isEmpty()));
+    EXPECT_TRUE(ReadAll(dir.filePath("steps.svg")).contains("<svg"));
+}
+
+TEST(BatchCacheBlock, ShowPrintsItOnlyWithCachesAndSaysWhoseCachesTheyAre) {
+    QTemporaryDir dir;
+    Finished plain = Batch(dir.path(), {"show", threeEntries, "--entry", "3"});
+    ASSERT_EQ(plain.status, 0) << qPrintable(plain.err);
+    EXPECT_FALSE(plain.out.contains("Caches of"));
+
+    Finished shown = Batch(dir.path(), {"show", threeEntries, "--entry", "3", "--caches", "--plot", "entry3.png"});
+    ASSERT_EQ(shown.status, 0) << qPrintable(shown.err);
+    EXPECT_TRUE(shown.out.contains("\nCaches of this machine, processor ")) << qPrintable(shown.out);
+    EXPECT_TRUE(shown.out.contains("a log does not record the caches of its machine"));
+    EXPECT_TRUE(shown.out.contains("\n  16          384 KB  ")) << "16K single precision, blocked";
+    EXPECT_TRUE(ReadAll(dir.filePath("entry3.png")).startsWith("\x89PNG"));
+}
+
+}  // namespace
