@@ -13,7 +13,8 @@
 //   checks.cpp          CheckSP, CheckDP
 //   measure_step.cpp    MeasureStepSP, MeasureStepDP
 //   startup.cpp         SizeMemory, StartUp, ShutDown, ReturnToStartDirectory, ProgramMain
-//   run_loop.cpp        StartRun, RunLoop, RunOneStep
+//   run_loop.cpp        FitSettingsToWorkspace, KeepRunInWorkspace, StartRun, RunLoop,
+//                       RunOneStep
 #pragma once
 
 #include <cstdint>
@@ -197,9 +198,18 @@ void ShutDown();
 // is, 0 when it could not be entered.
 int ReturnToStartDirectory();
 
-// The Run command's effect on the records. A size range beyond what the
-// workspace holds (a loaded entry of a bigger machine) is lowered to it, and
-// passes are brought inside 1..maxPasses, before the first step.
+// A size range beyond what the workspace holds (a loaded entry of a bigger
+// machine, or a size chosen above what memory sizing allowed) is lowered to
+// it, and passes are brought inside 1..maxPasses.
+void FitSettingsToWorkspace();
+// Settings changed while a run is paused between steps (the Parameters
+// dialog, a loaded entry): the rest of the run keeps to the workspace, and a
+// position beyond the changed range moves to the range's last size, so the
+// run goes on to its log entry instead of being refused at an oversize step.
+// Nothing when no run is under way.
+void KeepRunInWorkspace();
+// The Run command's effect on the records; FitSettingsToWorkspace before the
+// first step.
 void StartRun();
 // The run loop: serves messages and performs steps until stopRequested.
 void RunLoop();

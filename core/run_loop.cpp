@@ -16,15 +16,6 @@ int32_t SizedMaximumIndex() {
     return index;
 }
 
-// A range loaded from a bigger machine's log, or set beyond what memory
-// sizing allowed, is lowered to what the workspace holds; passes outside
-// 1..maxPasses are brought back inside.
-void FitSettingsToWorkspace() {
-    runSettings.maxSizeIndex = std::clamp(runSettings.maxSizeIndex, 0, SizedMaximumIndex());
-    runSettings.minSizeIndex = std::clamp(runSettings.minSizeIndex, 0, runSettings.maxSizeIndex);
-    runSettings.passes = std::clamp(runSettings.passes, 1, runSettings.maxPasses);
-}
-
 void EndRun() {
     runState.phase = 0;
     if (!runState.cancelRequested && runHooks.writeLogEntry) runHooks.writeLogEntry();
@@ -36,6 +27,23 @@ void EndRun() {
 }
 
 }  // namespace
+
+void FitSettingsToWorkspace() {
+    runSettings.maxSizeIndex = std::clamp(runSettings.maxSizeIndex, 0, SizedMaximumIndex());
+    runSettings.minSizeIndex = std::clamp(runSettings.minSizeIndex, 0, runSettings.maxSizeIndex);
+    runSettings.passes = std::clamp(runSettings.passes, 1, runSettings.maxPasses);
+}
+
+void KeepRunInWorkspace() {
+    if (runState.phase <= 0) return;
+    FitSettingsToWorkspace();
+    // The size measured next is minSizeIndex + sizeStep: past the new range,
+    // the phase finishes with the range's last size, measured afresh.
+    if (runSettings.minSizeIndex + runState.sizeStep > runSettings.maxSizeIndex) {
+        runState.sizeStep = runSettings.maxSizeIndex - runSettings.minSizeIndex;
+        runState.passIndex = 0;
+    }
+}
 
 void StartRun() {
     runState.compareMode = 0;

@@ -1,5 +1,6 @@
 // core/startup.cpp: the program's start-up, memory sizing and end.
 #include <cstdio>
+#include <cstring>
 
 #include "core/core.h"
 
@@ -13,6 +14,17 @@ struct Blocks {
     void* constants;
 };
 Blocks blocks;
+
+// The start folder is held open from start-up, so that it is found again
+// whatever the length of its path (its name may not even fit
+// startDirectory). The handle stands for the name start-up recorded; a start
+// directory named since then is entered by its name. It stays held after
+// ShutDown: the batch program writes its report after the loop has ended.
+struct StartFolder {
+    int32_t held;
+    char recordedName[sizeof runSettings.startDirectory];
+};
+StartFolder startFolder;
 
 void CannotAllocate() {
     runState.stopRequested = 1;
@@ -68,6 +80,8 @@ int StartUp(int32_t showMode) {
     systemSummary.memoryMB = megabytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(megabytes);
     if (!PlatformGetCurrentDirectory(runSettings.startDirectory, sizeof runSettings.startDirectory))
         runSettings.startDirectory[0] = '\0';
+    startFolder.held = PlatformHoldCurrentDirectory();
+    memcpy(startFolder.recordedName, runSettings.startDirectory, sizeof startFolder.recordedName);
     if (programEdition != 2) DeriveSimdChoice();
     runSettings.maxSizeIndex = SizeMemory(systemSummary.memoryMB);
     runSettings.maxPoints = 1 << (runSettings.maxSizeIndex + 10);
@@ -99,7 +113,11 @@ void ShutDown() {
     simdConstants = nullptr;
 }
 
-int ReturnToStartDirectory() { return PlatformSetCurrentDirectory(runSettings.startDirectory); }
+int ReturnToStartDirectory() {
+    if (startFolder.held && strcmp(runSettings.startDirectory, startFolder.recordedName) == 0)
+        return PlatformReturnToHeldDirectory();
+    return PlatformSetCurrentDirectory(runSettings.startDirectory);
+}
 
 int ProgramMain(int32_t showMode) {
     if (!PlatformRegisterWindowClass(runHooks.windowClass)) return 0;

@@ -1,5 +1,4 @@
 // graph/bmp_export.cpp: the client area saved as an uncompressed 4-bit BMP file with a fixed 16-colour table.
-#include <cstdio>
 #include <cstring>
 
 #include "graph/graph.h"
@@ -79,38 +78,35 @@ int SaveGraphBmp() {
     MapPixels(image, width, height, rowBytes, pixels);
     PlatformDestroyCanvas(image);
 
-    uint8_t* block = AllocateBlock(infoHeaderBytes + paletteBytes + static_cast<size_t>(imageBytes));
+    // The file header leads the block, so the file is written in one piece.
+    uint8_t* block = AllocateBlock(pixelOffset + static_cast<size_t>(imageBytes));
     if (!block) {
         Fail("Cannot allocate memory");
         PlatformFreeAligned(pixels);
         return 0;
     }
-    uint8_t fileHeader[fileHeaderBytes] = {'B', 'M'};
-    Put32(fileHeader + 2, pixelOffset + imageBytes);
-    Put32(fileHeader + 10, pixelOffset);
-    memset(block, 0, infoHeaderBytes);
-    Put32(block + 0, infoHeaderBytes);
-    Put32(block + 4, static_cast<uint32_t>(width));
-    Put32(block + 8, static_cast<uint32_t>(height));  // positive: bottom row first
-    Put16(block + 12, 1);                             // planes
-    Put16(block + 14, 4);                             // bits per pixel
-    Put32(block + 20, imageBytes);
-    memcpy(block + infoHeaderBytes, BmpPalette, paletteBytes);
-    memcpy(block + infoHeaderBytes + paletteBytes, pixels, imageBytes);
+    memset(block, 0, pixelOffset);
+    block[0] = 'B';
+    block[1] = 'M';
+    Put32(block + 2, pixelOffset + imageBytes);
+    Put32(block + 10, pixelOffset);
+    uint8_t* info = block + fileHeaderBytes;
+    Put32(info + 0, infoHeaderBytes);
+    Put32(info + 4, static_cast<uint32_t>(width));
+    Put32(info + 8, static_cast<uint32_t>(height));  // positive: bottom row first
+    Put16(info + 12, 1);                             // planes
+    Put16(info + 14, 4);                             // bits per pixel
+    Put32(info + 20, imageBytes);
+    memcpy(info + infoHeaderBytes, BmpPalette, paletteBytes);
+    memcpy(block + pixelOffset, pixels, imageBytes);
 
-    FILE* file = fopen(runSettings.imageFileName, "wb");
-    if (!file) {
-        Fail("Cannot open file");
-        PlatformFreeAligned(block);
-        PlatformFreeAligned(pixels);
-        return 0;
-    }
-    // A disk that fills during the writes leaves a short file, unreported.
-    fwrite(fileHeader, 1, fileHeaderBytes, file);
-    fwrite(block, 1, infoHeaderBytes + paletteBytes, file);
-    fwrite(block + infoHeaderBytes + paletteBytes, 1, imageBytes, file);
-    fclose(file);
+    // Replaced only once complete: a failed write leaves any earlier image
+    // of the name as it was.
+    int32_t result = PlatformReplaceFile(runSettings.imageFileName, reinterpret_cast<const char*>(block),
+                                         pixelOffset + static_cast<size_t>(imageBytes));
     PlatformFreeAligned(block);
     PlatformFreeAligned(pixels);
-    return 1;
+    if (result == fileDone) return 1;
+    Fail(result == fileCannotOpen ? "Cannot open file" : "Cannot write file");
+    return 0;
 }

@@ -66,5 +66,6 @@ int SaveGraphBmp();
 
 // ---- png_export.cpp --------------------------------------------------------
 
-// Saves the same picture as a full-colour PNG file; 1 when written, 0 otherwise.
+// Saves the same picture as a full-colour PNG file, replacing a file of the
+// name only once it is complete; 1 when written, 0 otherwise (no message).
 int SaveGraphPng(const char* path);

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---- clock (linux/clock.cpp) ---------------------------------------------
 
@@ -88,14 +89,55 @@ PlatformMemory PlatformMemoryStatus();
 // (for tests of memory sizing); totalBytes 0 returns to the machine's.
 void PlatformOverrideMemory(uint64_t totalBytes, uint64_t availBytes);
 
-// Current directory; both return 1 on success, 0 on failure.
+// ---- directories (linux/directories.cpp) ----------------------------------
+
+// Current directory; both return 1 on success, 0 on failure. A path of any
+// length is entered, one name at a time where the kernel would refuse it.
 int PlatformGetCurrentDirectory(char* out, size_t size);
 int PlatformSetCurrentDirectory(const char* path);
+// The current directory held open (1 when held), so that it can be made
+// current again whatever the length of its path.
+int PlatformHoldCurrentDirectory();
+int PlatformReturnToHeldDirectory();
+void PlatformReleaseHeldDirectory();
 
-// Appends bytes to a file (created when missing) with one write, so that two
-// programs appending to one file never interleave. Returns 1 when every byte
-// was written and the file closed cleanly, 0 otherwise.
-int PlatformAppendFile(const char* path, const char* bytes, size_t length);
+// ---- files (linux/files.cpp) -----------------------------------------------
+
+// What a file operation came to.
+enum PlatformFileResult : int32_t {
+    fileCannotOpen = 0,   // missing, a folder, no permission, or a kind of file not taken
+    fileDone = 1,
+    fileCannotWrite = 2,  // opened, but a write, the sync or the close failed
+    fileCannotRead = 3,
+    fileTooLarge = 4,     // more bytes than the limit of the read
+};
+
+// A whole file in a block of its own.
+struct PlatformFileBytes {
+    char* bytes;
+    size_t length;
+};
+// Reads a regular file, a pipe or a character device to its end, at most
+// `limit` bytes (more gives fileTooLarge, so an endless input ends too).
+// A folder or another kind gives fileCannotOpen; a named pipe that nobody
+// writes reads as empty instead of waiting for a writer.
+int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes* file);
+void PlatformFreeFileBytes(PlatformFileBytes* file);
+// A read-only stream over bytes in memory (null when it cannot be made), so
+// that a file read whole is parsed with the stream functions.
+FILE* PlatformOpenByteStream(const char* bytes, size_t length);
+
+// Appends bytes to a file (created when missing) under an advisory lock,
+// with one write in the normal case, so that appenders never interleave.
+// When a write fails the file is cut back to its length before the append,
+// unless something was appended after it: fileCannotWrite; fileDone only
+// when every byte was written, synced and the file closed.
+int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length);
+// Replaces a file with bytes: written to a temporary file in the same
+// folder, renamed over the target only when every write, the sync and the
+// close succeeded; on failure the target is as it was. A device or a pipe
+// is written in place; a folder gives fileCannotOpen.
+int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length);
 
 // ---- memory (linux/memory.cpp) ---------------------------------------------
 
@@ -363,5 +405,6 @@ void PlatformCanvasText(GraphCanvas* canvas, int32_t x, int32_t y, const char* t
 
 // The colour of a pixel as shown; white outside the surface.
 uint32_t PlatformCanvasPixel(GraphCanvas* canvas, int32_t x, int32_t y);
-// Writes the surface as a full-colour PNG file; 1 when written, 0 otherwise.
+// Writes the surface as a full-colour PNG file through PlatformReplaceFile;
+// 1 when written, 0 otherwise.
 int PlatformCanvasSavePng(GraphCanvas* canvas, const char* path);

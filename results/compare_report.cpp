@@ -111,10 +111,11 @@ int WriteComparisonFile() {
     for (int32_t i = 0; i < rows; i++) CrBarLine(dpRatio[i], barScale, marks, digits);
     TextAppend(&crText, "\n");
 
-    ReturnToStartDirectory();  // the file's folder
-    if (!PlatformAppendFile(compareFileName, crText.text, crText.length)) {
-        PlatformMessageBox("Cannot open compare file", compareFileName, mbIconWarning | mbOk, 0);
-        return 0;
-    }
-    return 1;
+    // The file's folder; a failed append leaves the file as it was.
+    int32_t result = ReturnToStartDirectory() ? PlatformAppendFile(compareFileName, crText.text, crText.length)
+                                              : fileCannotOpen;
+    if (result == fileDone) return 1;
+    const char* text = result == fileCannotWrite ? "Cannot write compare file" : "Cannot open compare file";
+    PlatformMessageBox(text, compareFileName, mbIconWarning | mbOk, 0);
+    return 0;
 }

@@ -4,8 +4,14 @@
 // the rest of the header, the by-line, an empty line, the three summary lines,
 // the settings line, an empty line and the two tables, each a " Size" heading,
 // a caption and one row per size of 7-character pass fields.
+//
+// The log is read whole into memory once and parsed from there, so a pipe
+// works and an endless input ends. Each entry is parsed from its header up
+// to the next header line: an entry cut short (a crash, an old partial
+// write) cannot reach into the next one, which is then read as usual.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +32,7 @@ constexpr size_t lrTokenSkip = 27;  // header characters before the version toke
 constexpr size_t lrTokenChars = 11;
 constexpr int lrTimeChars = 25;  // the blank before the start time and its 24 characters
 constexpr int lrFieldChars = 7;
+constexpr size_t lrLogLimit = size_t{256} << 20;  // bytes: far beyond any log of real runs
 
 enum LrStatus { lrNothingLoaded = 0, lrDone = 1, lrAnotherAsked = 2 };
 
@@ -180,28 +187,36 @@ int LrTakeTableHeading(FILE* file, int skip) {
     return 1;
 }
 
-// A 7-character field as a decimal number: leading blanks skipped, then
-// digits with at most one point; what does not convert gives 0.0, so seven
-// blanks are no value and no text can yield an infinity or a NaN.
+// A 7-character field as a C decimal conversion reads it: leading blanks, a
+// sign, digits with at most one point, an exponent; what does not convert
+// gives 0.0, so seven blanks are no value. An infinity, a NaN or a value
+// beyond a double's range reads 0.0 too.
 double LrFieldValue(const char* field) {
     char number[lrFieldChars + 1];
     size_t n = 0;
-    int point = 0;
-    for (const char* p = LrSkipSpace(field); *p && n < lrFieldChars; p++) {
-        if (*p == '.' && !point)
-            point = 1;
-        else if (!isdigit(static_cast<unsigned char>(*p)))
-            break;
-        number[n++] = *p;
+    size_t digits = 0;
+    const char* p = LrSkipSpace(field);
+    if (*p == '+' || *p == '-') number[n++] = *p++;
+    for (; isdigit(static_cast<unsigned char>(*p)); digits++) number[n++] = *p++;
+    if (*p == '.')
+        for (number[n++] = *p++; isdigit(static_cast<unsigned char>(*p)); digits++) number[n++] = *p++;
+    if (!digits) return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1 + (p[1] == '+' || p[1] == '-');
+        if (isdigit(static_cast<unsigned char>(*exponent)))
+            while (p < exponent || isdigit(static_cast<unsigned char>(*p))) number[n++] = *p++;
     }
     number[n] = '\0';
-    return n ? strtod(number, nullptr) : 0.0;
+    double value = strtod(number, nullptr);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 // One row per size of the range: a size number of up to 5 digits (not used),
 // then one field per pass holding milliseconds, stored per K. A row that ends
-// early, or a file that ends, leaves the missing cells at 0.0.
-void LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
+// early, or a file that ends, leaves the missing cells at 0.0. Returns the
+// first size index whose row the end of the input cut short, -1 for none.
+int32_t LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
+    int32_t cutFrom = -1;
     for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++) {
         char line[lrLineBytes];
         int ended;
@@ -213,23 +228,30 @@ void LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
             k++;
         }
         for (; k < 5 && isdigit(static_cast<unsigned char>(*p)); k++) p++;
+        int whole = 1;
         for (int32_t j = 0; j < runSettings.passes; j++) {
             char field[lrFieldChars + 1];
             size_t n = 0;
             while (n < lrFieldChars && p[n]) n++;
+            if (n < lrFieldChars) whole = 0;
             memcpy(field, p, n);
             field[n] = '\0';
             p += n;
             table[i][j] = LrFieldValue(field) / runSettings.sizeK[i];
         }
+        if (!whole && feof(file) && cutFrom < 0) cutFrom = i;
         while (got && !ended) got = LrReadLine(file, line, &ended);
     }
+    return cutFrom;
 }
 
-// Reads the entry after a header line; 0 when it has no readable table, in
-// which case the tables are left cleared and the labels and settings read so
-// far stay set.
-int LrTakeEntry(FILE* file, const char* header) {
+// Reads the entry after a header line from a stream that ends where the
+// next header begins (nextHeader 1) or where the log ends; 0 when it has no
+// readable table, in which case the tables are left cleared and the labels
+// and settings read so far stay set. *cutFrom: as LrTakeTable's, for the
+// double precision table.
+int LrTakeEntry(FILE* file, const char* header, int nextHeader, int32_t* cutFrom) {
+    *cutFrom = -1;
     ClearResults(runSettings.maxPasses);
     LrTakeHeader(header);
     LrSkipLines(file, 3);  // rest of the header, by-line, empty line
@@ -245,26 +267,65 @@ int LrTakeEntry(FILE* file, const char* header) {
         LrTakeTable(file, resultsTable.sp);
         readable = LrTakeTableHeading(file, 1);
     }
-    if (readable) LrTakeTable(file, resultsTable.dp);
+    if (readable) *cutFrom = LrTakeTable(file, resultsTable.dp);
+    // A header met where the entry's lines were still expected: the entry
+    // was cut short and the next one begins there.
+    if (nextHeader && feof(file)) readable = 0;
     // A table cut off at its heading leaves no half-loaded entry behind.
     if (!readable) ClearResults(runSettings.maxPasses);
     return readable;
+}
+
+// The offset of the next piece that begins with the header text, or of the
+// end of the log; the stream is left there.
+long LrFindNextHeader(FILE* file) {
+    char line[lrLineBytes];
+    int ended;
+    for (;;) {
+        long at = ftell(file);
+        if (!LrReadLine(file, line, &ended) || LrStartsWith(line, lrHeaderText)) {
+            fseek(file, at, SEEK_SET);
+            return at;
+        }
+    }
+}
+
+int LrCannotOpen() {
+    PlatformMessageBox("Cannot open graph log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
+    return 0;
 }
 
 }  // namespace
 
 int32_t lastLoadedEntry = 0;
 int32_t lastHeaderCount = 0;
+int32_t lastLoadedCutFrom = -1;
 void (*logEntryHook)(int32_t, int32_t) = nullptr;
 
 int LoadGraphFromLog() {
     lastLoadedEntry = 0;
     lastHeaderCount = 0;
-    FILE* file = fopen(fileChoice.chosenName, "rb");
-    if (!file) {
-        PlatformMessageBox("Cannot open graph log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
+    lastLoadedCutFrom = -1;
+    PlatformFileBytes log;
+    int32_t read = PlatformReadWholeFile(fileChoice.chosenName, lrLogLimit, &log);
+    if (read == fileTooLarge) {
+        char caption[300];
+        snprintf(caption, sizeof caption, " Loading graph from file %s", fileChoice.chosenName);
+        PlatformMessageBox("Graph log file larger than 256 MiB", caption, mbIconWarning | mbOk, 0);
         return 0;
     }
+    if (read != fileDone) return LrCannotOpen();
+    int result = LoadGraphFromLogBytes(log.bytes, log.length);
+    PlatformFreeFileBytes(&log);
+    return result;
+}
+
+int LoadGraphFromLogBytes(const char* bytes, size_t length) {
+    lastLoadedEntry = 0;
+    lastHeaderCount = 0;
+    lastLoadedCutFrom = -1;
+    FILE* file = PlatformOpenByteStream(bytes, length);
+    if (!file) return LrCannotOpen();
     // The counting pass gives the N of "graph k of N"; loading starts again
     // from the top of the file.
     int32_t total = LrCountHeaders(file);
@@ -279,13 +340,20 @@ int LoadGraphFromLog() {
     while (LrReadLine(file, line, &ended)) {
         if (!LrStartsWith(line, lrHeaderText)) continue;
         met++;
-        int readable = LrTakeEntry(file, line);
-        if (logEntryHook) logEntryHook(met, readable);
-        if (!readable) {
+        long start = ftell(file);
+        long end = LrFindNextHeader(file);
+        FILE* entry = PlatformOpenByteStream(bytes + start, static_cast<size_t>(end - start));
+        int32_t cutFrom = -1;
+        int loaded = entry && LrTakeEntry(entry, line, static_cast<size_t>(end) < length, &cutFrom);
+        if (entry) fclose(entry);
+        if (logEntryHook) logEntryHook(met, loaded);
+        if (!loaded) {
             lastLoadedEntry = 0;  // the abandoned entry's header and cleared tables are on the screen
+            lastLoadedCutFrom = -1;
             continue;
         }
         lastLoadedEntry = met;
+        lastLoadedCutFrom = cutFrom;
         if (runHooks.paintGraphNow) runHooks.paintGraphNow();
         status = lrDone;
         if (met >= total) break;

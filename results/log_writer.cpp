@@ -39,9 +39,9 @@ int WriteLogEntry() {
     int32_t passes = std::clamp(runSettings.passes, 0, std::clamp(runSettings.maxPasses, 0, tableColumns));
     int edition2 = programEdition == 2;
 
-    // A relative log name is taken from the start directory; if it cannot be
-    // made current, the open below reports the trouble.
-    ReturnToStartDirectory();
+    // A relative log name is taken from the start directory, never from
+    // wherever the current directory happens to be.
+    int inStartDirectory = ReturnToStartDirectory();
 
     lwText.length = 0;
     TextAppend(&lwText, "\n\n ###########################################################\n");
@@ -88,9 +88,12 @@ int WriteLogEntry() {
     RefreshDateTime();
     TextAppend(&lwText, "\n               End FFT Test %s\n", resultsTable.dateTimeText);
 
-    if (!PlatformAppendFile(runSettings.logFileName, lwText.text, lwText.length)) {
-        PlatformMessageBox("Cannot open log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
-        return 0;
-    }
-    return 1;
+    // A failed append leaves the log as it was: only whole entries.
+    int32_t result = fileCannotOpen;
+    if (inStartDirectory || runSettings.logFileName[0] == '/')
+        result = PlatformAppendFile(runSettings.logFileName, lwText.text, lwText.length);
+    if (result == fileDone) return 1;
+    const char* text = result == fileCannotWrite ? "Cannot write log file" : "Cannot open log file";
+    PlatformMessageBox(text, runSettings.logFileName, mbIconWarning | mbOk, 0);
+    return 0;
 }

@@ -2,11 +2,13 @@
 //
 // Contents, by the file that defines them:
 //   log_writer.cpp      WriteLogEntry
-//   log_reader.cpp      LoadGraphFromLog, lastLoadedEntry, lastHeaderCount, logEntryHook
+//   log_reader.cpp      LoadGraphFromLog, LoadGraphFromLogBytes, lastLoadedEntry, lastHeaderCount,
+//                       lastLoadedCutFrom, logEntryHook
 //   compare.cpp         CompareSet, compareSet, ClearCompareSets, CaptureSetA, CaptureSetB
 //   compare_report.cpp  compareFileName, MinimumRatio, FormatRatioLabel, WriteComparisonFile
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/core.h"
@@ -14,21 +16,29 @@
 // ---- log_writer.cpp ----------------------------------------------------------
 
 // Appends the run in the shared records to the results log; returns 1 when
-// the entry was written, 0 when the file could not be opened or filled.
+// the entry was written, 0 after "Cannot open log file" or "Cannot write log
+// file" (the log is then as it was before).
 int WriteLogEntry();
 
 // ---- log_reader.cpp ----------------------------------------------------------
 
 // Loads an entry of the log fileChoice.chosenName (relative to the current
 // directory) into the shared records, painting each one and asking whether to
-// page on; returns 0 when the file cannot be opened, otherwise 1.
+// page on; returns 0 when the file cannot be opened or read (a folder, more
+// than 256 MiB), otherwise 1.
 int LoadGraphFromLog();
+// The same over a log already in memory; messages name fileChoice.chosenName.
+int LoadGraphFromLogBytes(const char* bytes, size_t length);
 // The header number (1 = the first header of the file) of the entry the last
 // LoadGraphFromLog left on the screen; 0 when it loaded none.
 extern int32_t lastLoadedEntry;
 // The number of header lines the last LoadGraphFromLog counted in its file,
 // abandoned ones included; 0 when it could not open the file.
 extern int32_t lastHeaderCount;
+// When the log ended inside that entry's double precision table: the first
+// size index whose row it cut short (that row and the ones after it lack
+// values); -1 when the entry was read whole.
+extern int32_t lastLoadedCutFrom;
 // Called, when set, after every header LoadGraphFromLog meets, with the
 // header's number and 1 when its table was readable, 0 when the entry was
 // abandoned; the shared records then hold what was read of that entry.
@@ -76,5 +86,6 @@ double MinimumRatio(double b, double a);
 void FormatRatioLabel(char out[16], double ratio);
 
 // Appends one comparison report to compareFileName; returns 1 when written,
-// 0 after the warning when the file could not be opened or filled.
+// 0 after "Cannot open compare file" or "Cannot write compare file" (the
+// file is then as it was before).
 int WriteComparisonFile();

@@ -5,13 +5,16 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev            # QtCore (batch program), QtGui canvas, QtWidgets desktop
+  qt6-base-dev            # QtCore (batch program), QtGui canvas, QtWidgets desktop, QtTest
   qt6-svg-dev             # the batch program's SVG plot
+  libqt6svg6              # the SVG image plugin: the desktop programs' icon
+  libxcb1-dev             # the desktop backend's own X11 connection (Esc key)
   fonts-liberation        # metric-compatible faces for "Times New Roman" and "Courier New"
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libfftw3-dev            # independent reference for tests and benchmarks only
   xvfb xauth xdotool      # real-window smoke test
+  clang libclang-rt-14-dev  # libFuzzer targets (scripts/fuzz.sh); the runtime is only a Recommends of clang
 )
 
 missing=()

@@ -5,7 +5,7 @@
 //   options.cpp      ParseBatchOptions: the command line, usage errors
 //   session.cpp      RunSession: start-up and loop with one command; images
 //   run_command.cpp  RunCommand: zyntrel-batch run
-//   log_commands.cpp ShowCommand, CompareCommand, ChooseFile
+//   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
 //   csv.cpp          CsvRecord, CsvText: RFC 4180 records
 //   caches.cpp       ReadCaches: the processor's caches from sysfs; HoldingLevel
@@ -18,6 +18,10 @@
 //   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
 //   governor.cpp     the processor frequency governor
 //   processor_pin.cpp  --cpu: the processors available, pinning to one
+//   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
+//   log_input.cpp    ChooseLogFile, WarnIfPartial: a log chosen, a partial entry said
+//   standard_output.cpp FinishStandardOutput: stdout checked to its close
+//   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
 #pragma once
 
 #include <QList>
@@ -98,10 +102,6 @@ int RunCommand(const BatchOptions& options);
 int ShowCommand(const BatchOptions& options);
 int CompareCommand(const BatchOptions& options);
 int TableCommand(const BatchOptions& options);
-
-// What the open file chooser leaves behind for the log reader: the file's own
-// name, its folder as the current directory.
-void ChooseFile(const QString& file);
 
 // ---- csv.cpp --------------------------------------------------------------
 
@@ -274,3 +274,35 @@ QString AvailableProcessors();
 bool ProcessorAvailable(int cpu);
 // Pins the process to one processor; false with the system's reason.
 bool PinToProcessor(int cpu, QString* reason);
+
+// ---- output_paths.cpp -----------------------------------------------------
+
+// False, with a reason naming both files, when an output of the command line
+// (the run's log, --json, --bmp, --png, --plot, --csv, the --report file) is the same file
+// as an input log or as another output: the same device and inode, or the
+// same resolved path where the files do not exist yet.
+bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
+
+// ---- log_input.cpp --------------------------------------------------------
+
+// What the open file chooser leaves behind for the log reader: the file's
+// own name in fileChoice, its folder as the current directory. False when
+// the folder cannot be entered or the name cannot be held whole, so that the
+// reader never opens a file of that name in another folder.
+bool ChooseLogFile(const QString& file);
+// One line on stderr when the entry just loaded for `choice` lacks sizes
+// because the log ended inside its table.
+void WarnIfPartial(const LogEntryChoice& choice);
+
+// ---- standard_output.cpp --------------------------------------------------
+
+// Flushes and closes stdout; when that fails, says so on stderr and turns
+// exitDone into exitExportFailed (a run, whose entry was logged) or
+// exitNotLogged. Other statuses stay.
+int FinishStandardOutput(int status, bool logsEntries);
+
+// ---- argument_names.cpp ---------------------------------------------------
+
+// False, with a reason, when an argument is not UTF-8: the options are text,
+// and such a file name would name another file.
+bool ArgumentsAreUtf8(int argc, char** argv, QString* reason);

@@ -3,8 +3,6 @@
 // Without a display nobody sees the entries paged over: while the reader
 // pages, a paint only computes its figures (the comparison copies MinTimes),
 // and the entry shown or compared is painted once at the end.
-#include <QFileInfo>
-
 #include <cstdio>
 
 #include "app/batch/batch.h"
@@ -63,11 +61,14 @@ bool ReportLoad(const LogEntryChoice& choice, int opened) {
 // Loads the entry `choice` names, as the Load command does.
 void LoadEntry(const LogEntryChoice& choice) {
     lc.wanted = choice.entry;
-    ChooseFile(choice.file);
+    bool reached = ChooseLogFile(choice.file);
     runState.compareMode = 0;
-    int opened = LoadGraphFromLog();
+    int opened = reached && LoadGraphFromLog();
     ReturnToStartDirectory();
-    if (!ReportLoad(choice, opened)) lc.allLoaded = false;
+    if (!ReportLoad(choice, opened))
+        lc.allLoaded = false;
+    else
+        WarnIfPartial(choice);
 }
 
 void ShowEntry() {
@@ -98,13 +99,6 @@ bool RunLogSession(const BatchOptions& options, void (*command)()) {
 }
 
 }  // namespace
-
-void ChooseFile(const QString& file) {
-    QFileInfo info(file);
-    snprintf(fileChoice.chosenPath, sizeof fileChoice.chosenPath, "%s", qPrintable(info.absoluteFilePath()));
-    snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", qPrintable(info.fileName()));
-    PlatformSetCurrentDirectory(qPrintable(info.absolutePath()));
-}
 
 int ShowCommand(const BatchOptions& options) {
     if (!RunLogSession(options, ShowEntry) || !lc.allLoaded) return exitNotLogged;

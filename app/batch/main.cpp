@@ -27,14 +27,19 @@ int main(int argc, char** argv) {
     BatchOptions options;
     QString reason;
     bool exitNow = false;
-    if (!ParseBatchOptions(app.arguments(), &options, &reason, &exitNow)) {
+    if (!ArgumentsAreUtf8(argc, argv, &reason) || !ParseBatchOptions(app.arguments(), &options, &reason, &exitNow)) {
         fprintf(stderr, "zyntrel-batch: %s\n\n%s", qPrintable(reason), qPrintable(BatchUsage()));
         return exitUsage;
     }
     if (exitNow) return exitDone;
+    if (!OutputsNameNoInput(options, &reason)) {
+        fprintf(stderr, "zyntrel-batch: %s\n\n%s", qPrintable(reason), qPrintable(BatchUsage()));
+        return exitUsage;
+    }
     InstallSimdKernels();  // a version 3 program; --edition 2 leaves the flags clear
-    if (options.command == "show") return ShowCommand(options);
-    if (options.command == "compare") return CompareCommand(options);
-    if (options.command == "table") return TableCommand(options);
-    return RunCommand(options);
+    int status = options.command == "show"      ? ShowCommand(options)
+                 : options.command == "compare" ? CompareCommand(options)
+                 : options.command == "table"   ? TableCommand(options)
+                                                : RunCommand(options);
+    return FinishStandardOutput(status, options.command == "run");
 }

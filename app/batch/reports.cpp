@@ -1,10 +1,8 @@
 // app/batch/reports.cpp: the run as a table on stdout and as a JSON document.
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -65,21 +63,12 @@ QJsonObject Checks(bool completed) {
 
 }  // namespace
 
-// A regular file (or a new one) is written beside itself and renamed over
-// the old one only when every byte arrived, so a failure leaves what was
-// there. A device or a pipe is written directly: renaming over it would
-// replace the device.
+// Through the platform's one rule for files replaced whole: written beside
+// the target and renamed over it only when every byte arrived, a device or a
+// pipe written directly.
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
-    QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return false;
-        bool written = file.write(bytes) == bytes.size() && file.flush();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
-    }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return PlatformReplaceFile(QFile::encodeName(path).constData(), bytes.constData(),
+                               static_cast<size_t>(bytes.size())) == fileDone;
 }
 
 double Mflops(int32_t sizeIndex, double minimumMs) {

@@ -75,9 +75,9 @@ void ReadLogs() {
     for (const QString& file : tc.options->tableFiles) {
         tc.file = file;
         systemSummary.memoryKB = 0;
-        ChooseFile(file);
+        bool reached = ChooseLogFile(file);
         runState.compareMode = 0;
-        int opened = LoadGraphFromLog();
+        int opened = reached && LoadGraphFromLog();
         ReturnToStartDirectory();
         if (opened) continue;
         fprintf(stderr, "%s: Cannot open graph log file\n", qPrintable(file));

@@ -1,7 +1,6 @@
-// platform/linux/system.cpp: version query, memory status and the current directory on Linux.
+// platform/linux/system.cpp: version query and memory status on Linux.
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -140,14 +139,4 @@ PlatformMemory PlatformMemoryStatus() {
         if (memory.totalBytes == 0) memory.totalBytes = MeminfoBytes(text, "MemTotal");
     }
     return memory;
-}
-
-// ---- current directory -------------------------------------------------------
-
-int PlatformGetCurrentDirectory(char* out, size_t size) {
-    return getcwd(out, size) != nullptr ? 1 : 0;
-}
-
-int PlatformSetCurrentDirectory(const char* path) {
-    return chdir(path) == 0 ? 1 : 0;
 }

@@ -6,9 +6,10 @@
 //   - lines that paint their start point and not their end point
 //   - opaque text without antialiasing, clipped to a rectangle; the faces
 //     resolve through fontconfig ("Courier New" to Liberation Mono)
-//   - off-screen surfaces, pixel colours and PNG files
+//   - off-screen surfaces, surfaces over a given image, pixel colours and PNG files
 // A surface of 0 x 0 (asked for, or an image that could not be allocated)
 // has no active painter; every drawing operation on it does nothing.
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -99,6 +100,17 @@ GraphCanvas* PlatformCreateCanvas(int32_t width, int32_t height) {
     QtCanvasRestoreDefaults(canvas);
     return canvas;
 }
+
+GraphCanvas* QtCanvasFromImage(const QImage& image) {
+    GraphCanvas* canvas = PlatformCreateCanvas(0, 0);
+    if (image.isNull()) return canvas;
+    canvas->image = image.convertToFormat(QImage::Format_RGB32);
+    canvas->painter.begin(&canvas->image);
+    canvas->painter.setBackgroundMode(Qt::OpaqueMode);
+    return canvas;
+}
+
+const QImage& QtCanvasImage(GraphCanvas* canvas) { return canvas->image; }
 
 void PlatformDestroyCanvas(GraphCanvas* canvas) {
     if (!canvas) return;
@@ -230,5 +242,9 @@ uint32_t PlatformCanvasPixel(GraphCanvas* canvas, int32_t x, int32_t y) {
 
 int PlatformCanvasSavePng(GraphCanvas* canvas, const char* path) {
     if (canvas->image.isNull()) return 0;
-    return canvas->image.save(QString::fromLocal8Bit(path), "PNG") ? 1 : 0;
+    // Encoded in memory, so that the file is written, checked and replaced whole.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !canvas->image.save(&buffer, "PNG")) return 0;
+    return PlatformReplaceFile(path, png.constData(), static_cast<size_t>(png.size())) == fileDone;
 }

@@ -12,3 +12,10 @@ void QtEnsureGuiApplication();
 // black on white, position (0, 0)), keeping its pixels: a window surface is
 // kept across paints, as the window keeps what it shows.
 void QtCanvasRestoreDefaults(GraphCanvas* canvas);
+
+class QImage;
+// The image the surface draws on, for showing it in a widget.
+const QImage& QtCanvasImage(GraphCanvas* canvas);
+// A surface that takes over an image (for instance a widget rendered into
+// one); a null image gives a surface of 0 x 0.
+GraphCanvas* QtCanvasFromImage(const QImage& image);

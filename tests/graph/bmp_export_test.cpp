@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/file_size_limit.h"
 #include "tests/graph/graph_fixture.h"
 
 namespace {
@@ -166,6 +167,30 @@ TEST_F(BmpExportTest, FailuresShowTheirMessageAndLeaveTheFileAlone) {
         EXPECT_EQ(box.style, mbOk | mbIconInformation);
         EXPECT_EQ(box.owned, 1);
     }
+}
+
+// A disk that fills after k bytes, or a full device: "Cannot write file" as
+// "Cannot open file" is shown, and an image saved before stays as it was.
+TEST_F(BmpExportTest, FailedWriteKeepsTheEarlierImage) {
+    const std::vector<uint8_t> earlier = Save(632, 434);
+    for (uint64_t k : {0, 1, 118, 4096, 137261}) {
+        HeadlessResetMessageBoxes();
+        {
+            FileSizeLimit limit(k);
+            EXPECT_EQ(SaveGraphBmp(), 0) << k;
+        }
+        ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+        EXPECT_EQ(HeadlessMessageBoxes()[0].text, "Cannot write file");
+        EXPECT_EQ(HeadlessMessageBoxes()[0].caption, path);
+        EXPECT_EQ(HeadlessMessageBoxes()[0].style, mbOk | mbIconInformation);
+        EXPECT_EQ(HeadlessMessageBoxes()[0].owned, 1);
+        EXPECT_EQ(ReadFile(path), earlier) << k;
+    }
+    snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", "/dev/full");
+    HeadlessResetMessageBoxes();
+    EXPECT_EQ(SaveGraphBmp(), 0);
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].text, "Cannot write file");
 }
 
 TEST_F(BmpExportTest, TinyClientAreasSaveTheirHeaders) {

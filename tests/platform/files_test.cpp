@@ -1,56 +1,212 @@
-// Tests of appending a buffer to a file.
+// Tests of files read whole, appended whole or not at all, replaced whole, and of directories entered by long paths.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/platform.h"
+#include "tests/file_size_limit.h"
 
-class AppendFile : public ::testing::Test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        path = std::string(folder) + "/log.txt";
+        char pattern[] = "/tmp/zyntrel-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        path = (folder / "log.txt").string();
     }
-    void TearDown() override {
-        unlink(path.c_str());
-        rmdir(folder);
+    // rm walks a tree deeper than PATH_MAX, which remove_all cannot.
+    void TearDown() override { EXPECT_EQ(system(("rm -rf '" + folder.string() + "'").c_str()), 0); }
+
+    // The file read whole through the platform, as a string.
+    int32_t Read(const std::string& name, size_t limit, std::string* text) {
+        PlatformFileBytes file;
+        int32_t result = PlatformReadWholeFile(name.c_str(), limit, &file);
+        if (result == fileDone) text->assign(file.bytes, file.length);
+        PlatformFreeFileBytes(&file);
+        return result;
     }
-    std::string Contents() const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    char folder[32] = "/tmp/zyntrel-append-XXXXXX";
+
+    fs::path folder;
     std::string path;
 };
 
-TEST_F(AppendFile, TwoAppendsLandOneAfterTheOther) {
-    EXPECT_EQ(PlatformAppendFile(path.c_str(), "first\n", 6), 1);
-    EXPECT_EQ(PlatformAppendFile(path.c_str(), "second\n", 7), 1);
-    EXPECT_EQ(Contents(), "first\nsecond\n");
-}
+TEST_F(FilesTest, AppendsLandOneAfterTheOtherAndWhole) {
+    EXPECT_EQ(PlatformAppendFile(path.c_str(), "first\n", 6), fileDone);
+    EXPECT_EQ(PlatformAppendFile(path.c_str(), "second\n", 7), fileDone);
+    EXPECT_EQ(Contents(path), "first\nsecond\n");
+    EXPECT_EQ(PlatformAppendFile(path.c_str(), "", 0), fileDone);
 
-TEST_F(AppendFile, WritesALargeBufferWhole) {
     std::string big(3 << 20, 'z');
     for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + i / 4096 % 26);
-    EXPECT_EQ(PlatformAppendFile(path.c_str(), big.data(), big.size()), 1);
-    EXPECT_EQ(Contents(), big);
+    EXPECT_EQ(PlatformAppendFile(path.c_str(), big.data(), big.size()), fileDone);
+    EXPECT_EQ(Contents(path), "first\nsecond\n" + big);
 }
 
-TEST_F(AppendFile, EmptyBufferCreatesTheFile) {
-    EXPECT_EQ(PlatformAppendFile(path.c_str(), "", 0), 1);
-    EXPECT_EQ(access(path.c_str(), F_OK), 0);
-    EXPECT_EQ(Contents(), "");
+TEST_F(FilesTest, AppendFailuresSayWhichAndLeaveTheFileAsItWas) {
+    const struct {
+        std::string name;
+        int32_t result;
+    } cases[] = {
+        {(folder / "no" / "such" / "log.txt").string(), fileCannotOpen},
+        {folder.string(), fileCannotOpen},  // a folder
+        {"/dev/full", fileCannotWrite},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlatformAppendFile(c.name.c_str(), "x\n", 2), c.result) << c.name;
+
+    // A writer that fails after k bytes: cut back to the bytes before.
+    const std::string before = "an earlier entry\n";
+    const std::string entry = "an entry that does not fit\n";
+    ASSERT_EQ(PlatformAppendFile(path.c_str(), before.data(), before.size()), fileDone);
+    for (size_t k = 0; k < entry.size(); k++) {
+        FileSizeLimit limit(before.size() + k);
+        EXPECT_EQ(PlatformAppendFile(path.c_str(), entry.data(), entry.size()), fileCannotWrite) << k;
+        EXPECT_EQ(fs::file_size(path), before.size()) << k;
+    }
+    EXPECT_EQ(Contents(path), before);
 }
 
-TEST_F(AppendFile, FailuresReturnZero) {
-    EXPECT_EQ(PlatformAppendFile("/dev/full", "x\n", 2), 0);
-    std::string missing = std::string(folder) + "/no/such/folder/log.txt";
-    EXPECT_EQ(PlatformAppendFile(missing.c_str(), "x\n", 2), 0);
-    EXPECT_EQ(PlatformAppendFile(folder, "x\n", 2), 0);  // a directory
+TEST_F(FilesTest, ReadsEveryKindOfInputOnceAndWithinTheLimit) {
+    std::string text;
+    std::ofstream(path, std::ios::binary) << std::string("line\n\0zero\n", 11);
+    ASSERT_EQ(Read(path, 100, &text), fileDone);
+    EXPECT_EQ(text, std::string("line\n\0zero\n", 11));
+    EXPECT_EQ(Read(path, 11, &text), fileDone);  // exactly the limit
+    EXPECT_EQ(Read(path, 10, &text), fileTooLarge);
+
+    std::ofstream(folder / "empty.txt");
+    ASSERT_EQ(Read((folder / "empty.txt").string(), 100, &text), fileDone);
+    EXPECT_EQ(text, "");
+
+    EXPECT_EQ(Read((folder / "missing.txt").string(), 100, &text), fileCannotOpen);
+    EXPECT_EQ(Read(folder.string(), 100, &text), fileCannotOpen);  // a folder
+    EXPECT_EQ(Read("/dev/zero", 1 << 20, &text), fileTooLarge);     // endless
+
+    // A named pipe without a writer reads as empty instead of waiting.
+    std::string fifo = (folder / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(Read(fifo, 100, &text), fileDone);
+    EXPECT_EQ(text, "");
+
+    // A pipe is read once, to its end, as it comes, beyond the first read's block.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string streamed(200000, 'p');
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(ends[0]);
+        for (size_t at = 0; at < streamed.size(); at += 1000) (void)!write(ends[1], streamed.data() + at, 1000);
+        _exit(0);
+    }
+    close(ends[1]);
+    ASSERT_EQ(Read("/proc/self/fd/" + std::to_string(ends[0]), 1 << 20, &text), fileDone);
+    close(ends[0]);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(text, streamed);
 }
+
+TEST_F(FilesTest, ByteStreamReadsBytesInMemoryNulsIncluded) {
+    const char bytes[] = {'a', '\0', 'b'};
+    FILE* stream = PlatformOpenByteStream(bytes, sizeof bytes);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(getc(stream), 'a');
+    EXPECT_EQ(getc(stream), '\0');
+    EXPECT_EQ(getc(stream), 'b');
+    EXPECT_EQ(getc(stream), EOF);
+    fclose(stream);
+    stream = PlatformOpenByteStream(bytes, 0);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(getc(stream), EOF);
+    fclose(stream);
+}
+
+size_t FilesIn(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+}
+
+TEST_F(FilesTest, ReplacesWholeOrNotAtAll) {
+    std::string image = (folder / "image.bmp").string();
+    ASSERT_EQ(PlatformReplaceFile(image.c_str(), "new image", 9), fileDone);
+    EXPECT_EQ(Contents(image), "new image");
+    EXPECT_EQ(fs::status(image).permissions() & fs::perms::owner_write, fs::perms::owner_write);
+
+    // An existing image keeps its permissions; a failed write leaves it as it was.
+    chmod(image.c_str(), 0640);
+    ASSERT_EQ(PlatformReplaceFile(image.c_str(), "second", 6), fileDone);
+    EXPECT_EQ(Contents(image), "second");
+    EXPECT_EQ(fs::status(image).permissions(), static_cast<fs::perms>(0640));
+    const std::string large(10000, 'L');
+    for (uint64_t k : {0, 1, 4096, 9999}) {
+        FileSizeLimit limit(k);
+        EXPECT_EQ(PlatformReplaceFile(image.c_str(), large.data(), large.size()), fileCannotWrite) << k;
+    }
+    EXPECT_EQ(Contents(image), "second");
+    EXPECT_EQ(FilesIn(folder), 1u) << "no temporary file is left behind";
+
+    // A link keeps pointing at the file it names, which is replaced.
+    std::string link = (folder / "link.bmp").string();
+    fs::create_symlink(image, link);
+    ASSERT_EQ(PlatformReplaceFile(link.c_str(), "through", 7), fileDone);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Contents(image), "through");
+
+    EXPECT_EQ(PlatformReplaceFile(folder.c_str(), "x", 1), fileCannotOpen);
+    EXPECT_EQ(PlatformReplaceFile((folder / "no" / "x.bmp").c_str(), "x", 1), fileCannotOpen);
+    // A device is written in place, never replaced by a file of its name.
+    EXPECT_EQ(PlatformReplaceFile("/dev/full", "x", 1), fileCannotWrite);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(PlatformReplaceFile("/dev/null", "x", 1), fileDone);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(FilesTest, DirectoriesOfAnyLengthAreEnteredAndHeld) {
+    fs::path previous = fs::current_path();
+    // A path well beyond PATH_MAX, made one level at a time.
+    fs::current_path(folder);
+    std::string name(200, 'd');
+    std::string deep = folder.string();
+    for (int level = 0; deep.size() <= 2 * PATH_MAX; level++) {
+        ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(name.c_str()), 0);
+        deep += "/" + name;
+    }
+    std::ofstream("deep.txt") << "deep";
+    ASSERT_EQ(PlatformHoldCurrentDirectory(), 1);
+    char small[64];
+    EXPECT_EQ(PlatformGetCurrentDirectory(small, sizeof small), 0);
+
+    ASSERT_EQ(PlatformSetCurrentDirectory("/"), 1);
+    ASSERT_EQ(PlatformSetCurrentDirectory(deep.c_str()), 1);
+    EXPECT_EQ(Contents("deep.txt"), "deep");
+    EXPECT_EQ(PlatformSetCurrentDirectory((deep + "/missing").c_str()), 0);
+    EXPECT_EQ(PlatformSetCurrentDirectory((deep + "/deep.txt").c_str()), 0);  // not a folder
+
+    ASSERT_EQ(PlatformSetCurrentDirectory("/"), 1);
+    ASSERT_EQ(PlatformReturnToHeldDirectory(), 1);
+    EXPECT_EQ(Contents("deep.txt"), "deep");
+    PlatformReleaseHeldDirectory();
+    EXPECT_EQ(PlatformReturnToHeldDirectory(), 0);
+    fs::current_path(previous);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // tests/results/compare_test.cpp: the sets of a comparison, the ratio tables and the comparison report.
 #include "tests/results/reader_fixture.h"
+#include "tests/file_size_limit.h"
 
 namespace {
 
@@ -267,6 +268,32 @@ TEST_F(CompareTest, UnwritableFileWarnsAndReturns0) {
     fs::create_directory(scratch / "Compare2.txt");
     EXPECT_EQ(WriteComparisonFile(), 0);
     ExpectBoxes({{"Cannot open compare file", "Compare2.txt"}});
+}
+
+}  // namespace
+
+namespace {
+
+// Full after k bytes of the report, for every k: the file keeps exactly the
+// reports before it; a full device is named as a write failure.
+TEST_F(CompareTest, FailedWriteLeavesOnlyWholeReports) {
+    std::string report = WriteReport();
+    ASSERT_FALSE(report.empty());
+    for (size_t k = 0; k < report.size(); k++) {
+        HeadlessResetMessageBoxes();
+        {
+            FileSizeLimit limit(report.size() + k);
+            EXPECT_EQ(WriteComparisonFile(), 0) << k;
+        }
+        ExpectBoxes({{"Cannot write compare file", "Compare2.txt"}});
+        ASSERT_EQ(ReadWhole(scratch / "Compare2.txt"), report) << k;
+    }
+
+    fs::remove(scratch / "Compare2.txt");
+    fs::create_symlink("/dev/full", scratch / "Compare2.txt");
+    HeadlessResetMessageBoxes();
+    EXPECT_EQ(WriteComparisonFile(), 0);
+    ExpectBoxes({{"Cannot write compare file", "Compare2.txt"}});
 }
 
 }  // namespace

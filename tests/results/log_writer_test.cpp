@@ -14,6 +14,7 @@
 #include "core/core.h"
 #include "platform/headless/headless.h"
 #include "results/results.h"
+#include "tests/file_size_limit.h"
 
 namespace {
 
@@ -265,18 +266,64 @@ TEST_F(LogWriterTest, BadRangeAndPassesStayInsideTheTables) {
 
 TEST_F(LogWriterTest, UnwritableLogWarnsAndReturns0) {
     const std::string missing = (directory / "no such folder" / "Zyntrel.txt").string();
-    for (const std::string& name : {std::string("no such folder/Zyntrel.txt"), missing, std::string("/dev/full")}) {
+    const struct {
+        std::string name;
+        const char* text;
+    } cases[] = {
+        {"no such folder/Zyntrel.txt", "Cannot open log file"},
+        {missing, "Cannot open log file"},
+        {directory.string(), "Cannot open log file"},  // a folder
+        {"/dev/full", "Cannot write log file"},        // opened, then full
+    };
+    for (const auto& c : cases) {
         HeadlessResetMessageBoxes();
-        snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", name.c_str());
-        EXPECT_EQ(WriteLogEntry(), 0) << name;
+        snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", c.name.c_str());
+        EXPECT_EQ(WriteLogEntry(), 0) << c.name;
         const auto& boxes = HeadlessMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << name;
-        EXPECT_EQ(boxes[0].text, "Cannot open log file");
-        EXPECT_EQ(boxes[0].caption, name);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].caption, c.name);
         EXPECT_EQ(boxes[0].style, mbIconWarning | mbOk);
         EXPECT_EQ(boxes[0].owned, 0);
     }
     EXPECT_FALSE(fs::exists(directory / "no such folder"));
+}
+
+// A disk that fills after k bytes of the entry, for every k: the log keeps
+// exactly the entries before it, and the next entry lands after them.
+TEST_F(LogWriterTest, FailedWriteLeavesOnlyWholeEntries) {
+    const std::string first = WriteOk();
+    std::string whole;
+    {
+        snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "measure.txt");
+        ASSERT_EQ(WriteLogEntry(), 1);
+        whole = ReadWhole(directory / "measure.txt");
+        snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "Zyntrel.txt");
+    }
+    for (size_t k = 0; k < whole.size(); k++) {
+        HeadlessResetMessageBoxes();
+        {
+            FileSizeLimit limit(first.size() + k);
+            EXPECT_EQ(WriteLogEntry(), 0) << k;
+        }
+        ASSERT_EQ(HeadlessMessageBoxes().size(), 1u) << k;
+        EXPECT_EQ(HeadlessMessageBoxes()[0].text, "Cannot write log file") << k;
+        ASSERT_EQ(ReadWhole(directory / "Zyntrel.txt"), first) << k;
+    }
+    HeadlessResetMessageBoxes();
+    EXPECT_EQ(WriteOk().size(), first.size() * 2);
+}
+
+// A start directory that cannot be entered never sends a relative name to
+// wherever the current directory is.
+TEST_F(LogWriterTest, RelativeNameNeedsTheStartDirectory) {
+    fs::current_path(directory);
+    snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s",
+             (directory / "gone").c_str());
+    EXPECT_EQ(WriteLogEntry(), 0);
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].text, "Cannot open log file");
+    EXPECT_FALSE(fs::exists(directory / "Zyntrel.txt"));
 }
 
 TEST_F(LogWriterTest, EntriesAppendInOrder) {

@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "platform/headless/headless.h"
 #include "results/results.h"
+#include "tests/results/fresh_records.h"
 
 namespace fs = std::filesystem;
 
@@ -85,23 +86,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch = pattern;
 
-        programEdition = 3;
-        resultsTable = {};
-        runState = {};
-        systemSummary = {};
-        compareSet = {};
-        memset(MinTimes, 0, sizeof MinTimes);
-        InitRunSettings();
-        runSettings.passes = 5;
-        runSettings.maxSizeIndex = 10;
-        runSettings.maxSeconds = 15;
-        runSettings.maxPoints = 1048576;
-        snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "MyRuns.txt");
+        FreshRecords("MyRuns.txt");
         snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s", scratch.c_str());
-        runHooks = {};
         runHooks.paintGraphNow = RecordPaint;
         paints.clear();
-        HeadlessResetMessageBoxes();
         fs::current_path(ZYNTREL_TEST_DATA);
     }
 

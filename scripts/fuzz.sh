@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a
+# while: scripts/fuzz.sh [seconds per target, default 30]. The seed corpus is
+# the log fixtures of tests/data (for the comparison also pairs of them); what
+# a run adds is kept in build-fuzz/corpus/. A finding fails the script and
+# leaves its input in build-fuzz/ (crash-*, leak-*, timeout-*).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-30}
+dir=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZYNTREL_FUZZ=ON \
+  -DZYNTREL_TESTS=OFF -DZYNTREL_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target log_reader_fuzz compare_fuzz
+
+seeds="$dir/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds/log_reader_fuzz" "$seeds/compare_fuzz" "$dir/corpus/log_reader_fuzz" "$dir/corpus/compare_fuzz"
+cp tests/data/*.txt "$seeds/log_reader_fuzz/"
+for a in tests/data/*.txt; do
+  for b in tests/data/reader_one.txt tests/data/reader_three.txt; do
+    { cat "$a"; printf '\n=== log B ===\n'; cat "$b"; } > "$seeds/compare_fuzz/$(basename "$a" .txt)-$(basename "$b")"
+  done
+done
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export QT_QPA_PLATFORM=offscreen
+for target in log_reader_fuzz compare_fuzz; do
+  echo "fuzz: $target for $seconds s"
+  (cd "$dir" && "./fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+     -print_final_stats=1 "corpus/$target" "seeds/$target" 2>"$target.log") || {
+    tail -50 "$dir/$target.log" >&2
+    exit 1
+  }
+  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE)" "$dir/$target.log" || true
+done

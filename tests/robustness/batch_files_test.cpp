@@ -1,0 +1,208 @@
+// tests/robustness/batch_files_test.cpp: zyntrel-batch around its files: logs it cannot reach or read, outputs
+// that would overwrite inputs, writes that fail, odd and long paths.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/robustness/batch_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zyntrel_batch_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        fs::copy_file(fs::path(ZYNTREL_TEST_DATA) / "reader_three.txt", folder / "a.txt");
+        // A decoy of the same name where no log was named.
+        fs::create_directory(folder / "here");
+        fs::copy_file(fs::path(ZYNTREL_TEST_DATA) / "reader_one.txt", folder / "here" / "a.txt");
+        shownA = RunBatch(folder.string(), "show a.txt");
+        ASSERT_EQ(shownA.status, 0) << shownA.err;
+        shownDecoy = RunBatch((folder / "here").string(), "show a.txt");
+        ASSERT_NE(shownA.out, shownDecoy.out);
+    }
+    void TearDown() override { EXPECT_EQ(system(("rm -rf " + Quoted(folder.string())).c_str()), 0); }
+
+    fs::path folder;
+    Outcome shownA, shownDecoy;
+};
+
+// A log whose folder cannot be reached is never read from the current folder.
+TEST_F(BatchFiles, UnreachableLogsAreNotReadFromTheCurrentFolder) {
+    std::ofstream(folder / "here" / "file.txt") << "a file, not a folder";
+    fs::create_directory(folder / "here" / "a folder.txt");
+    const std::string cases[] = {"missing/a.txt", "file.txt/a.txt", "../nowhere/../a.txt", "a folder.txt",
+                                 "/" + std::string(300, 'n') + "/a.txt"};
+    for (const std::string& log : cases) {
+        Outcome shown = RunBatch((folder / "here").string(), "show " + Quoted(log));
+        EXPECT_EQ(shown.status, 1) << log;
+        EXPECT_TRUE(shown.out.empty()) << log << "\n" << shown.out;
+        EXPECT_NE(shown.err.find(log + ": Cannot open graph log file"), std::string::npos) << shown.err;
+        Outcome compared = RunBatch((folder / "here").string(), "compare a.txt " + Quoted(log));
+        EXPECT_EQ(compared.status, 1) << log;
+        EXPECT_TRUE(compared.out.empty()) << log;
+    }
+}
+
+// A log path of any length the system takes is read, whatever the length of
+// its folder's name; the start folder comes back however long its path is.
+TEST_F(BatchFiles, LongPathsOfLogsAndOfTheStartFolder) {
+    // Made one level at a time: the whole path is beyond what one call takes.
+    fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    std::string deep = folder.string();
+    while (deep.size() < 5000) {
+        const std::string level(200, 'd');
+        ASSERT_EQ(mkdir(level.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(level.c_str()), 0);
+        deep += "/" + level;
+    }
+    fs::copy_file(folder / "a.txt", "a.txt");
+    fs::current_path(previous);
+    Outcome shown = RunBatch((folder / "here").string(), "show " + Quoted(deep + "/a.txt"));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, shownA.out);
+
+    // A start folder of more than 259 characters: the report and the images
+    // land in it, not beside the logs.
+    fs::path start = folder / std::string(200, 's') / std::string(100, 't');
+    fs::create_directories(start / "logs");
+    fs::copy_file(folder / "a.txt", start / "logs" / "a.txt");
+    Outcome compared = RunBatch(start.string(), "compare logs/a.txt logs/a.txt --report --png out.png --bmp out.bmp");
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_TRUE(fs::exists(start / "Compare2.txt"));
+    EXPECT_TRUE(fs::exists(start / "out.png"));
+    EXPECT_TRUE(fs::exists(start / "out.bmp"));
+    EXPECT_FALSE(fs::exists(start / "logs" / "Compare2.txt"));
+    EXPECT_FALSE(fs::exists(start / "logs" / "out.bmp"));
+}
+
+// Refused before anything is read or written: no file changes, none appears.
+TEST_F(BatchFiles, OutputsNamingAnInputOrEachOtherAreUsageErrors) {
+    const std::string log = ReadFile((folder / "a.txt").string());
+    fs::create_hard_link(folder / "a.txt", folder / "linked.txt");
+    const struct {
+        const char* arguments;
+        const char* names;  // the message's first line names both
+    } cases[] = {
+        {"show a.txt --png a.txt", "--png a.txt would overwrite the log a.txt"},
+        {"show ./a.txt --bmp a.txt", "--bmp a.txt would overwrite the log ./a.txt"},
+        {"show a.txt --bmp linked.txt", "--bmp linked.txt would overwrite the log a.txt"},
+        {"run --log a.txt --json a.txt", "the log a.txt and --json a.txt name the same file"},
+        {"run --log new.txt --json ./new.txt", "the log new.txt and --json ./new.txt name the same file"},
+        {"run --log new.txt --png x.png --bmp ./x.png", "--bmp ./x.png and --png x.png name the same file"},
+        {"compare a.txt a.txt:2 --report --png Compare2.txt", "the --report file Compare2.txt and --png Compare2.txt"},
+        {"compare a.txt:2 Compare2.txt --report", "the --report file Compare2.txt would overwrite log B Compare2.txt"},
+        {"compare a.txt:1 a.txt:2 --bmp a.txt", "--bmp a.txt would overwrite log A a.txt"},
+        {"table here/a.txt a.txt --csv ./a.txt", "--csv ./a.txt would overwrite the log a.txt"},
+        {"show a.txt --plot x.png --png ./x.png", "--png ./x.png and --plot x.png name the same file"},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome = RunBatch(folder.string(), c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_TRUE(outcome.out.empty()) << c.arguments;
+        EXPECT_NE(outcome.err.find(c.names), std::string::npos) << c.arguments << "\n" << outcome.err;
+        EXPECT_EQ(ReadFile((folder / "a.txt").string()), log) << c.arguments;
+        for (const char* made : {"new.txt", "x.png", "Compare2.txt"}) EXPECT_FALSE(fs::exists(folder / made)) << made;
+    }
+    // Different files are not confused: one log may be both sets.
+    EXPECT_EQ(RunBatch(folder.string(), "compare a.txt ./a.txt:2 --png b.png").status, 0);
+}
+
+// Inputs that never end or cannot be read twice, and folders.
+TEST_F(BatchFiles, PipesDevicesAndFoldersAsLogs) {
+    Outcome piped = RunBatch(folder.string(), "show <(cat a.txt)");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, shownA.out);
+    Outcome fromDescriptor = RunBatch(folder.string(), "show /dev/fd/3 3<a.txt");
+    EXPECT_EQ(fromDescriptor.status, 0) << fromDescriptor.err;
+    EXPECT_EQ(fromDescriptor.out, shownA.out);
+
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    Outcome fifo = RunBatch(folder.string(), "show fifo");
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_NE(fifo.err.find("No graph found"), std::string::npos) << fifo.err;
+
+    Outcome zero = RunBatch(folder.string(), "show /dev/zero");
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_NE(zero.err.find("Graph log file larger than 256 MiB"), std::string::npos) << zero.err;
+
+    Outcome directory = RunBatch(folder.string(), "show here");
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_NE(directory.err.find("here: Cannot open graph log file"), std::string::npos) << directory.err;
+}
+
+// The table of an entry cut by the end of its log is said to be partial.
+TEST_F(BatchFiles, PartialEntryIsSaidOnStderr) {
+    std::string log = ReadFile((folder / "here" / "a.txt").string());  // 1K to 4K
+    std::ofstream(folder / "cut.txt", std::ios::binary) << log.substr(0, log.find("    2  0.688") + 8);
+    Outcome shown = RunBatch(folder.string(), "show cut.txt");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.err, "cut.txt: Entry 1 is partial: DP sizes 2K to 4K missing\n");
+    Outcome compared = RunBatch(folder.string(), "compare a.txt cut.txt");
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_EQ(compared.err, "cut.txt: Entry 1 is partial: DP sizes 2K to 4K missing\n");
+    EXPECT_TRUE(RunBatch(folder.string(), "show a.txt").err.empty());
+}
+
+TEST_F(BatchFiles, FailedWritesAreReported) {
+    // Standard output: 1, or 3 where the run's entry was logged.
+    Outcome shown = RunBatch(folder.string(), "show a.txt >/dev/full");
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_NE(shown.err.find("Cannot write standard output"), std::string::npos) << shown.err;
+    EXPECT_EQ(RunBatch(folder.string(), "compare a.txt a.txt >/dev/full").status, 1);
+    Outcome run = RunBatch(folder.string(), "run --passes 1 --max 1 --log runs.txt >/dev/full");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_TRUE(fs::exists(folder / "runs.txt"));
+
+    // Images: the full device is written in place and named as a write
+    // failure; the table was printed, an export failed.
+    Outcome bmp = RunBatch(folder.string(), "show a.txt --bmp /dev/full");
+    EXPECT_EQ(bmp.status, 3);
+    EXPECT_NE(bmp.err.find("/dev/full: Cannot write file"), std::string::npos) << bmp.err;
+    EXPECT_EQ(RunBatch(folder.string(), "show a.txt --png /dev/full").status, 3);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    // The log: opened, then full.
+    Outcome logged = RunBatch(folder.string(), "run --passes 1 --max 1 --log /dev/full");
+    EXPECT_EQ(logged.status, 1);
+    EXPECT_NE(logged.err.find("/dev/full: Cannot write log file"), std::string::npos) << logged.err;
+}
+
+// Blanks and non-ASCII bytes; output names up to 255 characters.
+TEST_F(BatchFiles, OddNamesWork) {
+    fs::create_directory(folder / "logs of é and ü");
+    Outcome run = RunBatch(folder.string(), "run --passes 1 --max 1 --log " + Quoted("logs of é and ü/runs 日本.txt") +
+                                                " --png " + Quoted("a picture ñ.png"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(folder / "logs of é and ü" / "runs 日本.txt"));
+    EXPECT_TRUE(fs::exists(folder / "a picture ñ.png"));
+    Outcome shown = RunBatch(folder.string(), "show " + Quoted("logs of é and ü/runs 日本.txt") + " --bmp " +
+                                                  Quoted("b é.bmp"));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(fs::exists(folder / "b é.bmp"));
+
+    // Bytes that are not UTF-8 would reach another file: refused.
+    std::ofstream(folder / "\xe9.txt") << ReadFile((folder / "a.txt").string());
+    Outcome latin1 = RunBatch(folder.string(), "show $'\\xe9.txt' --png $'\\xe9.png'");
+    EXPECT_EQ(latin1.status, 2);
+    EXPECT_NE(latin1.err.find("is not UTF-8 text"), std::string::npos) << latin1.err;
+    EXPECT_FALSE(fs::exists(folder / "\xe9.png"));
+    EXPECT_FALSE(fs::exists(folder / "\xef\xbf\xbd.png")) << "not under the name of the replacement character";
+
+    const std::string longest(251, 'n');
+    EXPECT_EQ(RunBatch(folder.string(), "show a.txt --bmp " + longest + ".bmp").status, 0);
+    EXPECT_TRUE(fs::exists(folder / (longest + ".bmp")));
+    Outcome tooLong = RunBatch(folder.string(), "show a.txt --bmp " + longest + "n.bmp");
+    EXPECT_EQ(tooLong.status, 2);
+    std::error_code tooLongForTheSystem;
+    EXPECT_FALSE(fs::exists(folder / (longest + "n.bmp"), tooLongForTheSystem));
+}
+
+}  // namespace
