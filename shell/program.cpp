@@ -6,6 +6,6 @@
 
 int ShellProgramMain(int32_t edition) {
     programEdition = edition;
-    runHooks = RunHooks{&mainWindowClass, PaintWindowNow, RedrawGraph, WriteLogEntry, nullptr};
+    runHooks = RunHooks{&mainWindowClass, PaintWindowNow, RedrawGraph, WriteLogEntry, nullptr, nullptr};
     return ProgramMain(1);
 }

@@ -118,7 +118,7 @@ protected:
         programEdition = 3;
         session = Session{};
         DesktopResetTestHooks();
-        runHooks = RunHooks{&mainWindowClass, SessionPaint, RedrawGraph, SessionLogEntry, SessionStep};
+        runHooks = RunHooks{&mainWindowClass, SessionPaint, RedrawGraph, SessionLogEntry, SessionStep, nullptr};
         if (MemoryMB()) {
             PlatformOverrideMemory(MemoryMB() * 1048576, MemoryMB() * 524288);
             DesktopScriptAnswers({idOk});  // "Not enough RAM"
