@@ -15,6 +15,10 @@ packages=(
   libfftw3-dev            # independent reference for tests and benchmarks only
   xvfb xauth xdotool      # real-window smoke test
   clang libclang-rt-14-dev  # libFuzzer targets (scripts/fuzz.sh); the runtime is only a Recommends of clang
+  librsvg2-bin            # the 48 x 48 icon, rendered from the SVG at build time
+  groff-base              # the manual pages, checked against --help
+  dpkg-dev                # the Debian package: dpkg-shlibdeps finds its dependencies
+  desktop-file-utils lintian  # the package's test: desktop entries and lintian
 )
 
 missing=()

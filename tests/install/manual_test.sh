@@ -14,8 +14,9 @@ missing=()
 for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
   grep -qF -- "$option" <<<"$text" || missing+=("$option")
 done
-# The commands stand at the start of the description's lines: "  run   ...".
-for command in $(sed -n 's/^  \([a-z][a-z]*\) .*/\1/p' <<<"$help" | sort -u); do
+# The commands stand at the start of the description's lines, above the
+# options: "  run   ...".
+for command in $(sed -n '/^Options:/q; s/^  \([a-z][a-z]*\) .*/\1/p' <<<"$help" | sort -u); do
   grep -qE "^ +$command( |$)" <<<"$text" || missing+=("command $command")
 done
 [ ${#missing[@]} -eq 0 ] || { echo "not in $page: ${missing[*]}"; exit 1; }

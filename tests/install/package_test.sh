@@ -47,5 +47,5 @@ mkdir "$tmp/run"
 "$root/usr/bin/zyntrel3" --version | grep -q '3.00' || fail "zyntrel3 --version"
 "$root/usr/bin/zyntrel2" --version | grep -q '2.00' || fail "zyntrel2 --version"
 
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 echo "package installs and runs: $(dpkg-deb --field "$deb" Package) $(dpkg-deb --field "$deb" Version)"
