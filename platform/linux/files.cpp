@@ -5,6 +5,7 @@
 // temporary file beside the target and renamed over it only when complete.
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,8 +131,13 @@ void PlatformFreeFileBytes(PlatformFileBytes* file) {
     *file = PlatformFileBytes{};
 }
 
+// The stream is read by one caller at a time, a character at a time: it
+// takes no lock per character, which would otherwise be most of a long
+// log's reading once the process has a second thread.
 FILE* PlatformOpenByteStream(const char* bytes, size_t length) {
-    return fmemopen(const_cast<char*>(bytes), length, "r");
+    FILE* stream = fmemopen(const_cast<char*>(bytes), length, "r");
+    if (stream) __fsetlocking(stream, FSETLOCKING_BYCALLER);
+    return stream;
 }
 
 int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length) {
