@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "fuzz/fuzz_check.h"
 #include "graph/graph.h"
 #include "platform/headless/headless.h"
 #include "results/results.h"
@@ -25,14 +26,6 @@ inline void FuzzFreshRecords() {
     // Unscripted questions are answered Yes: every entry is paged through.
     runHooks.paintGraphNow = FuzzPaint;
 }
-
-#define FUZZ_CHECK(condition)                                                  \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            abort();                                                           \
-        }                                                                      \
-    } while (0)
 
 // What any load must leave: settings inside the tables, finite cells, and
 // nothing outside the entry's rows and passes.

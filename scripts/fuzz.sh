@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a
 # while: scripts/fuzz.sh [seconds per target, default 30]. The seed corpus is
-# the log fixtures of tests/data (for the comparison also pairs of them); what
-# a run adds is kept in build-fuzz/corpus/. A finding fails the script and
+# the log fixtures of tests/data (for the comparison also pairs of them), and
+# for the Parameters dialog's number fields a few numbers around its limits;
+# what a run adds is kept in build-fuzz/corpus/. A finding fails the script and
 # leaves its input in build-fuzz/ (crash-*, leak-*, timeout-*).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
 dir=build-fuzz
+targets=(log_reader_fuzz compare_fuzz field_number_fuzz)
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZYNTREL_FUZZ=ON \
   -DZYNTREL_TESTS=OFF -DZYNTREL_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target log_reader_fuzz compare_fuzz
+cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 
 seeds="$dir/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/log_reader_fuzz" "$seeds/compare_fuzz" "$dir/corpus/log_reader_fuzz" "$dir/corpus/compare_fuzz"
+for target in "${targets[@]}"; do mkdir -p "$seeds/$target" "$dir/corpus/$target"; done
 cp tests/data/*.txt "$seeds/log_reader_fuzz/"
 for a in tests/data/*.txt; do
   for b in tests/data/reader_one.txt tests/data/reader_three.txt; do
@@ -23,11 +25,17 @@ for a in tests/data/*.txt; do
   done
 done
 
+i=0
+for field in "" 0 1 5 12 13 " 7 " 007 abc 2147483647 2147483648 4294967295 4294967296 99999999999 \
+             00000000000000004294967295; do
+  printf '%s' "$field" > "$seeds/field_number_fuzz/field$((i++))"
+done
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
-for target in log_reader_fuzz compare_fuzz; do
+for target in "${targets[@]}"; do
   echo "fuzz: $target for $seconds s"
   (cd "$dir" && "./fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
      -print_final_stats=1 "corpus/$target" "seeds/$target" 2>"$target.log") || {

@@ -9,9 +9,10 @@
 //   main_window.cpp    window class, main window at (0, 0) with a client area of
 //                      632 x 434 at start, titles, icon from SVG, menu bar with
 //                      mnemonics, child push buttons, white and resizable
-//   window_paint.cpp   the paint surface (a QImage canvas of the client size),
-//                      shown at once; paint requests as windowPaint; the capture
-//                      of the client area, buttons included
+//   window_paint.cpp   the paint surface (a QImage canvas of the client size,
+//                      in device pixels on a high-DPI screen), shown at once;
+//                      paint requests as windowPaint; the capture of the client
+//                      area at scale 1, buttons included
 //   message_queue.cpp  the run loop's queue on Qt's event loop: look, dispatch
 //                      one, block until one arrives; close as windowDestroy
 //   esc_key.cpp        the Esc key state: presses seen on a second X11
@@ -19,6 +20,8 @@
 //   message_box.cpp    QMessageBox, owned or not; scripted answers for tests
 //   dialog_font.cpp    dialog fonts ("System", "Helv") and dialog units
 //   dialog_box.cpp     modal dialogs from templates and their controls
+//   field_number.cpp   the unsigned number of an edit field's text (plain
+//                      code, which the fuzz target also reads fields with)
 //   file_chooser.cpp   QFileDialog (Qt's own widgets) for open and save
 //   modal_hook.cpp     the test hook every modal window of the backend calls,
 //                      and the reset of every test hook
@@ -27,8 +30,8 @@
 // and the headless one both paint on.
 //
 // The functions below are for tests (QTest on the offscreen platform, the
-// smoke test): a program needs none of them. Qt's classes are only named here;
-// a test includes the Qt headers it uses.
+// smoke test, the fuzz targets): a program needs none of them. Qt's classes
+// are only named here; a test includes the Qt headers it uses.
 #pragma once
 
 #include <cstdint>
@@ -137,6 +140,14 @@ QDialog* DesktopDialogWidget(PlatformDialog* dialog);
 // The widget of the control with that number (the first one, for a number
 // several static texts share): a QLabel, QLineEdit, QComboBox or QPushButton.
 QWidget* DesktopDialogControl(PlatformDialog* dialog, int32_t number);
+
+// ---- field_number.cpp ------------------------------------------------------------------------
+
+// The number PlatformGetControlNumber reads from a field's text (its UTF-8
+// bytes): decimal digits, blanks around them allowed; 0 when the text is
+// empty, is not a number or is above 4,294,967,295. The Parameters dialog
+// reads the seconds field as this number taken as a signed 32-bit one.
+uint32_t DesktopFieldNumber(const char* text, size_t length);
 
 // ---- file_chooser.cpp ------------------------------------------------------------------------
 

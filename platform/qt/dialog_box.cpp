@@ -13,7 +13,8 @@
 //     send idCancel; Enter sends the focused push button's number, else the
 //     default button's, else idOk; Qt's auto-default buttons are off, and the
 //     dialog ends only through PlatformEndDialog
-//   - control texts and numbers, list items and selections by number
+//   - control texts and numbers (read by field_number.cpp), list items and
+//     selections by number
 // Index: PlatformDialog and the dialog widget; making the controls;
 // PlatformDialogBox; the control operations.
 #include <QApplication>
@@ -292,17 +293,9 @@ void PlatformSetControlNumber(PlatformDialog* dialog, int32_t number, uint32_t v
     PlatformSetControlText(dialog, number, text);
 }
 
-// Unsigned decimal digits, blanks around them allowed.
 uint32_t PlatformGetControlNumber(PlatformDialog* dialog, int32_t number) {
-    QString text = ControlText(dialog, number).trimmed();
-    if (text.isEmpty()) return 0;
-    uint64_t value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
-        value = value * 10 + static_cast<uint64_t>(c.unicode() - '0');
-        if (value > UINT32_MAX) return 0;
-    }
-    return static_cast<uint32_t>(value);
+    QByteArray text = ControlText(dialog, number).toUtf8();
+    return DesktopFieldNumber(text.constData(), static_cast<size_t>(text.size()));
 }
 
 void PlatformListAdd(PlatformDialog* dialog, int32_t number, const char* text) {

@@ -13,9 +13,19 @@ void QtEnsureGuiApplication();
 // kept across paints, as the window keeps what it shows.
 void QtCanvasRestoreDefaults(GraphCanvas* canvas);
 
+// A surface of width x height client pixels shown at a scale (the device
+// pixel ratio of a high-DPI screen): it draws in client pixels on an image
+// of the device size with that ratio set, and at a scale other than 1 also
+// on a twin image at scale 1. PlatformCreateCanvas is scale 1.
+GraphCanvas* QtCreateScaledCanvas(int32_t width, int32_t height, double scale);
+double QtCanvasScale(GraphCanvas* canvas);
+
 class QImage;
-// The image the surface draws on, for showing it in a widget.
+// The image the surface draws on in device pixels, for showing it in a widget.
 const QImage& QtCanvasImage(GraphCanvas* canvas);
-// A surface that takes over an image (for instance a widget rendered into
-// one); a null image gives a surface of 0 x 0.
+// The same picture at scale 1 (the twin, or the image itself at scale 1):
+// what its pixels are read from, and what a capture of the window shows.
+const QImage& QtCanvasScaleOneImage(GraphCanvas* canvas);
+// A surface at scale 1 that takes over an image (for instance a widget
+// rendered into one); a null image gives a surface of 0 x 0.
 GraphCanvas* QtCanvasFromImage(const QImage& image);

@@ -2,15 +2,19 @@
 //
 // Implemented features:
 //   - one QImage canvas of the client size, kept across paints as a window
-//     keeps what it shows; a new client size brings a new, white one
+//     keeps what it shows; a new client size or screen scale brings a new,
+//     white one. On a high-DPI screen it is of the device size with the
+//     client widget's device pixel ratio, so the graph is painted sharp
 //   - the end of a paint puts the surface on the screen before returning, so
 //     that a measurement step, which runs with no event loop, is seen at once
 //   - every paint request of Qt's (first show, resize, exposure) reaches the
 //     procedure as windowPaint; the request is queued, and meanwhile the
 //     widget shows the surface as it is, white where it does not reach; a
 //     child button repainting itself is no request
-//   - the capture: the client widget rendered, child buttons included, into
-//     an image of the client size in logical pixels
+//   - the capture: the surface's scale-1 twin with the child buttons drawn
+//     over it by their style, in an image of the client size at scale 1: the
+//     saved image keeps its size in client pixels and the exact colours,
+//     whatever the screen's scale
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,7 +31,7 @@ namespace {
 struct PaintState {
     GraphCanvas* surface = nullptr;
     // Set while the backend itself has the client widget painted (the end of
-    // a paint, a capture): that paint answers no request.
+    // a paint): that paint answers no request.
     bool showingSurface = false;
 };
 PaintState ps;
@@ -68,13 +72,14 @@ GraphCanvas* PlatformBeginWindowPaint() {
     QWidget* client = DesktopClientArea();
     if (!client) return nullptr;
     int32_t width = -1, height = -1;
+    double scale = client->devicePixelRatioF();
     if (ps.surface) PlatformCanvasSize(ps.surface, &width, &height);
-    if (width == client->width() && height == client->height()) {
+    if (width == client->width() && height == client->height() && QtCanvasScale(ps.surface) == scale) {
         QtCanvasRestoreDefaults(ps.surface);
         return ps.surface;
     }
     PlatformDestroyCanvas(ps.surface);
-    ps.surface = PlatformCreateCanvas(client->width(), client->height());
+    ps.surface = QtCreateScaledCanvas(client->width(), client->height(), scale);
     return ps.surface;
 }
 
@@ -88,7 +93,8 @@ void PlatformEndWindowPaint(GraphCanvas*) {
 }
 
 // A paint still pending is done first, so that the image holds the whole
-// graph as the records give it.
+// graph as the records give it. The picture is the surface's at scale 1 with
+// the children drawn over it, whatever the screen's scale.
 GraphCanvas* PlatformCaptureClient() {
     QWidget* client = DesktopClientArea();
     if (!client || !client->isVisible()) return nullptr;
@@ -96,8 +102,10 @@ GraphCanvas* PlatformCaptureClient() {
         if (WindowProcedure procedure = DesktopProcedure()) procedure(windowPaint, 0);
     QImage image(client->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
-    ps.showingSurface = true;
-    client->render(&image);
-    ps.showingSurface = false;
+    QPainter painter(&image);
+    if (ps.surface) painter.drawImage(0, 0, QtCanvasScaleOneImage(ps.surface));
+    for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) child->render(&painter, child->pos(), QRegion(), QWidget::RenderFlags());
+    painter.end();
     return QtCanvasFromImage(image);
 }
