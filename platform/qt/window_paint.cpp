@@ -11,10 +11,12 @@
 //     procedure as windowPaint; the request is queued, and meanwhile the
 //     widget shows the surface as it is, white where it does not reach; a
 //     child button repainting itself is no request
-//   - the capture: the surface's scale-1 twin with the child buttons drawn
-//     over it by their style, in an image of the client size at scale 1: the
-//     saved image keeps its size in client pixels and the exact colours,
-//     whatever the screen's scale
+//   - the capture: the surface's scale-1 twin with the child buttons rendered
+//     over it, in an image of the client size at scale 1: the saved image
+//     keeps its size in client pixels and the exact colours, whatever the
+//     screen's scale (Qt 6.4's style draws a button's panel from a picture
+//     cached at the screen's scale, so at scale 2 its rounded corners come
+//     out a shade different)
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
