@@ -339,7 +339,8 @@ int32_t PlatformChooseFile(FileChooser* chooser);
 // context: one selected pen, brush and font, a current position, a text and
 // a background colour. A new or newly obtained surface has the stock objects
 // selected (black pen, white brush, a default font), black text on white,
-// and the position at (0, 0).
+// and the position at (0, 0). Every coordinate is in client pixels; a window
+// surface on a scaled screen draws at the screen's device pixels beneath them.
 struct GraphCanvas;
 // A pen, brush or font made for one paint.
 struct CanvasObject;
@@ -403,7 +404,7 @@ void PlatformCanvasSetTextColour(GraphCanvas* canvas, uint32_t colour);
 void PlatformCanvasSetBackColour(GraphCanvas* canvas, uint32_t colour);
 void PlatformCanvasText(GraphCanvas* canvas, int32_t x, int32_t y, const char* text, const PlatformRect* clip);
 
-// The colour of a pixel as shown; white outside the surface.
+// The colour of a client pixel as shown at scale 1; white outside the surface.
 uint32_t PlatformCanvasPixel(GraphCanvas* canvas, int32_t x, int32_t y);
 // Writes the surface as a full-colour PNG file through PlatformReplaceFile;
 // 1 when written, 0 otherwise.
