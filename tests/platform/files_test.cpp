@@ -14,18 +14,12 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "tests/file_contents.h"
 #include "tests/file_size_limit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -54,13 +48,13 @@ protected:
 TEST_F(FilesTest, AppendsLandOneAfterTheOtherAndWhole) {
     EXPECT_EQ(PlatformAppendFile(path.c_str(), "first\n", 6), fileDone);
     EXPECT_EQ(PlatformAppendFile(path.c_str(), "second\n", 7), fileDone);
-    EXPECT_EQ(Contents(path), "first\nsecond\n");
+    EXPECT_EQ(ReadWhole(path), "first\nsecond\n");
     EXPECT_EQ(PlatformAppendFile(path.c_str(), "", 0), fileDone);
 
     std::string big(3 << 20, 'z');
     for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + i / 4096 % 26);
     EXPECT_EQ(PlatformAppendFile(path.c_str(), big.data(), big.size()), fileDone);
-    EXPECT_EQ(Contents(path), "first\nsecond\n" + big);
+    EXPECT_EQ(ReadWhole(path), "first\nsecond\n" + big);
 }
 
 TEST_F(FilesTest, AppendFailuresSayWhichAndLeaveTheFileAsItWas) {
@@ -83,7 +77,7 @@ TEST_F(FilesTest, AppendFailuresSayWhichAndLeaveTheFileAsItWas) {
         EXPECT_EQ(PlatformAppendFile(path.c_str(), entry.data(), entry.size()), fileCannotWrite) << k;
         EXPECT_EQ(fs::file_size(path), before.size()) << k;
     }
-    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(ReadWhole(path), before);
 }
 
 TEST_F(FilesTest, ReadsEveryKindOfInputOnceAndWithinTheLimit) {
@@ -147,20 +141,20 @@ size_t FilesIn(const fs::path& folder) {
 TEST_F(FilesTest, ReplacesWholeOrNotAtAll) {
     std::string image = (folder / "image.bmp").string();
     ASSERT_EQ(PlatformReplaceFile(image.c_str(), "new image", 9), fileDone);
-    EXPECT_EQ(Contents(image), "new image");
+    EXPECT_EQ(ReadWhole(image), "new image");
     EXPECT_EQ(fs::status(image).permissions() & fs::perms::owner_write, fs::perms::owner_write);
 
     // An existing image keeps its permissions; a failed write leaves it as it was.
     chmod(image.c_str(), 0640);
     ASSERT_EQ(PlatformReplaceFile(image.c_str(), "second", 6), fileDone);
-    EXPECT_EQ(Contents(image), "second");
+    EXPECT_EQ(ReadWhole(image), "second");
     EXPECT_EQ(fs::status(image).permissions(), static_cast<fs::perms>(0640));
     const std::string large(10000, 'L');
     for (uint64_t k : {0, 1, 4096, 9999}) {
         FileSizeLimit limit(k);
         EXPECT_EQ(PlatformReplaceFile(image.c_str(), large.data(), large.size()), fileCannotWrite) << k;
     }
-    EXPECT_EQ(Contents(image), "second");
+    EXPECT_EQ(ReadWhole(image), "second");
     EXPECT_EQ(FilesIn(folder), 1u) << "no temporary file is left behind";
 
     // A link keeps pointing at the file it names, which is replaced.
@@ -168,7 +162,7 @@ TEST_F(FilesTest, ReplacesWholeOrNotAtAll) {
     fs::create_symlink(image, link);
     ASSERT_EQ(PlatformReplaceFile(link.c_str(), "through", 7), fileDone);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Contents(image), "through");
+    EXPECT_EQ(ReadWhole(image), "through");
 
     EXPECT_EQ(PlatformReplaceFile(folder.c_str(), "x", 1), fileCannotOpen);
     EXPECT_EQ(PlatformReplaceFile((folder / "no" / "x.bmp").c_str(), "x", 1), fileCannotOpen);
@@ -197,13 +191,13 @@ TEST_F(FilesTest, DirectoriesOfAnyLengthAreEnteredAndHeld) {
 
     ASSERT_EQ(PlatformSetCurrentDirectory("/"), 1);
     ASSERT_EQ(PlatformSetCurrentDirectory(deep.c_str()), 1);
-    EXPECT_EQ(Contents("deep.txt"), "deep");
+    EXPECT_EQ(ReadWhole("deep.txt"), "deep");
     EXPECT_EQ(PlatformSetCurrentDirectory((deep + "/missing").c_str()), 0);
     EXPECT_EQ(PlatformSetCurrentDirectory((deep + "/deep.txt").c_str()), 0);  // not a folder
 
     ASSERT_EQ(PlatformSetCurrentDirectory("/"), 1);
     ASSERT_EQ(PlatformReturnToHeldDirectory(), 1);
-    EXPECT_EQ(Contents("deep.txt"), "deep");
+    EXPECT_EQ(ReadWhole("deep.txt"), "deep");
     PlatformReleaseHeldDirectory();
     EXPECT_EQ(PlatformReturnToHeldDirectory(), 0);
     fs::current_path(previous);

@@ -14,18 +14,12 @@
 #include "core/core.h"
 #include "platform/headless/headless.h"
 #include "results/results.h"
+#include "tests/file_contents.h"
 #include "tests/file_size_limit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // ctime form, by character class: A upper case, a lower case, 9 digit,
 // _ blank or digit; anything else stands for itself.

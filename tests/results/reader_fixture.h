@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "platform/headless/headless.h"
 #include "results/results.h"
+#include "tests/file_contents.h"
 #include "tests/results/fresh_records.h"
 
 namespace fs = std::filesystem;
@@ -64,13 +65,6 @@ inline void ExpectBoxes(const std::vector<Box>& expected) {
         EXPECT_EQ(shown[k].style, question ? (mbYesNo | mbIconQuestion) : (mbIconWarning | mbOk)) << k;
         EXPECT_EQ(shown[k].owned, question ? 1 : 0) << k;
     }
-}
-
-inline std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 inline void WriteWhole(const fs::path& path, const std::string& text) {

@@ -85,7 +85,7 @@ TEST_F(BatchFiles, LongPathsOfLogsAndOfTheStartFolder) {
 
 // Refused before anything is read or written: no file changes, none appears.
 TEST_F(BatchFiles, OutputsNamingAnInputOrEachOtherAreUsageErrors) {
-    const std::string log = ReadFile((folder / "a.txt").string());
+    const std::string log = ReadWhole((folder / "a.txt").string());
     fs::create_hard_link(folder / "a.txt", folder / "linked.txt");
     const struct {
         const char* arguments;
@@ -108,7 +108,7 @@ TEST_F(BatchFiles, OutputsNamingAnInputOrEachOtherAreUsageErrors) {
         EXPECT_EQ(outcome.status, 2) << c.arguments;
         EXPECT_TRUE(outcome.out.empty()) << c.arguments;
         EXPECT_NE(outcome.err.find(c.names), std::string::npos) << c.arguments << "\n" << outcome.err;
-        EXPECT_EQ(ReadFile((folder / "a.txt").string()), log) << c.arguments;
+        EXPECT_EQ(ReadWhole((folder / "a.txt").string()), log) << c.arguments;
         for (const char* made : {"new.txt", "x.png", "Compare2.txt"}) EXPECT_FALSE(fs::exists(folder / made)) << made;
     }
     // Different files are not confused: one log may be both sets.
@@ -140,7 +140,7 @@ TEST_F(BatchFiles, PipesDevicesAndFoldersAsLogs) {
 
 // The table of an entry cut by the end of its log is said to be partial.
 TEST_F(BatchFiles, PartialEntryIsSaidOnStderr) {
-    std::string log = ReadFile((folder / "here" / "a.txt").string());  // 1K to 4K
+    std::string log = ReadWhole((folder / "here" / "a.txt").string());  // 1K to 4K
     std::ofstream(folder / "cut.txt", std::ios::binary) << log.substr(0, log.find("    2  0.688") + 8);
     Outcome shown = RunBatch(folder.string(), "show cut.txt");
     EXPECT_EQ(shown.status, 0) << shown.err;
@@ -189,7 +189,7 @@ TEST_F(BatchFiles, OddNamesWork) {
     EXPECT_TRUE(fs::exists(folder / "b é.bmp"));
 
     // Bytes that are not UTF-8 would reach another file: refused.
-    std::ofstream(folder / "\xe9.txt") << ReadFile((folder / "a.txt").string());
+    std::ofstream(folder / "\xe9.txt") << ReadWhole((folder / "a.txt").string());
     Outcome latin1 = RunBatch(folder.string(), "show $'\\xe9.txt' --png $'\\xe9.png'");
     EXPECT_EQ(latin1.status, 2);
     EXPECT_NE(latin1.err.find("is not UTF-8 text"), std::string::npos) << latin1.err;

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/file_contents.h"
+
 struct Outcome {
     int status;
     std::string out;
@@ -19,13 +21,6 @@ inline std::string Quoted(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Runs the program in `folder` with stdin from /dev/null; `arguments` is
@@ -42,7 +37,7 @@ inline Outcome RunBatch(const std::string& folder, const std::string& arguments)
     while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, count);
     int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = ReadFile(err);
+    outcome.err = ReadWhole(err);
     std::remove(err.c_str());
     return outcome;
 }
