@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include "app/desktop/desktop.h"
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
+    PlatformIgnoreWriteSignals();  // a full disk, a file-size limit or a closed pipe is a failed write
     if (AnswerCommandLine(argc, argv, "zyntrel2", "2.00")) return 0;
     QApplication app(argc, argv);
     return ShellProgramMain(2);

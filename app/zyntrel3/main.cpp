@@ -3,9 +3,11 @@
 
 #include "app/desktop/desktop.h"
 #include "fft/fft.h"
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
+    PlatformIgnoreWriteSignals();  // a full disk, a file-size limit or a closed pipe is a failed write
     if (AnswerCommandLine(argc, argv, "zyntrel3", "3.00")) return 0;
     QApplication app(argc, argv);
     InstallSimdKernels();

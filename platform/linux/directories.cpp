@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/file_places.h"
 #include "platform/platform.h"
 
 namespace {
@@ -47,7 +48,9 @@ int PlatformGetCurrentDirectory(char* out, size_t size) {
 
 int PlatformSetCurrentDirectory(const char* path) {
     if (chdir(path) == 0) return 1;
-    return errno == ENAMETOOLONG ? EnterByNames(path) : 0;
+    if (errno == ENAMETOOLONG && EnterByNames(path)) return 1;
+    NoteFileError(errno);
+    return 0;
 }
 
 int PlatformHoldCurrentDirectory() {

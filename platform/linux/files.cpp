@@ -3,20 +3,36 @@
 // Every write is checked to its close. An append that fails part-way is cut
 // back to the length the file had before it; a replacement is written to a
 // temporary file beside the target and renamed over it only when complete.
+// Both reach their file through FindFilePlace, which follows a link only
+// where the kernel's rule for shared folders allows it.
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/file_places.h"
 #include "platform/platform.h"
 
 namespace {
+
+// The reason of the failure being reported, in words.
+struct FileErrorState {
+    bool noted = false;
+    char text[160] = {};
+};
+FileErrorState fe;
+
+// A name that became a link between looking and opening is looked at again,
+// this many times in all.
+constexpr int fsPlaceAttempts = 4;
 
 // The growth step of a read whose size is not known beforehand.
 constexpr size_t fsFirstReadBytes = 64 * 1024;
@@ -29,63 +45,119 @@ int OpenWithoutWaiting(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
+// The same, in a held folder, a name that must not be a link.
+int OpenInFolder(int folder, const char* name, int flags, mode_t mode) {
+    int fd = openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// An object that a link of /proc named (a pipe, a terminal), opened anew.
+int OpenObject(int object, int flags) {
+    char self[32];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", object);
+    return OpenWithoutWaiting(self, flags, 0);
+}
+
+// The result of a failure to reach or open the file: a refused link is a
+// failure to write there, as the kernel's rule would make it.
+int32_t CannotReach(int reason) {
+    NoteFileError(reason);
+    return reason == reasonForeignLink ? fileCannotWrite : fileCannotOpen;
+}
+
 // Writes until every byte is out or a write fails; returns the bytes written.
 size_t WriteAll(int fd, const char* bytes, size_t length) {
     size_t written = 0;
     while (written < length) {
         ssize_t n = write(fd, bytes + written, length - written);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) NoteFileError(errno);
         if (n <= 0) break;
         written += static_cast<size_t>(n);
     }
     return written;
 }
 
-// A delayed write error (a network file system, a quota) shows only here.
-int SyncedAndClosed(int fd) {
-    int ok = fsync(fd) == 0 || errno == EINVAL;  // EINVAL: a kind of file that keeps nothing to sync
-    if (close(fd) != 0) ok = 0;
-    return ok;
-}
-
 // A device or a pipe named as an output is written as it stands, never
 // replaced by a file of its name.
-int32_t WriteInPlace(const char* path, const char* bytes, size_t length) {
-    int fd = OpenWithoutWaiting(path, O_WRONLY | O_TRUNC, 0);
-    if (fd < 0) return fileCannotOpen;
+int32_t WriteInPlace(int fd, const char* bytes, size_t length) {
+    if (fd < 0) return CannotReach(errno);
     int ok = WriteAll(fd, bytes, length) == length;
-    if (close(fd) != 0) ok = 0;
+    if (close(fd) != 0) {
+        NoteFileError(errno);
+        ok = 0;
+    }
     return ok ? fileDone : fileCannotWrite;
 }
 
-// The folder part of a path ("." for none), into out of PATH_MAX bytes.
-int FolderOf(const char* path, char* out) {
-    const char* slash = strrchr(path, '/');
-    if (!slash) {
-        strcpy(out, ".");
-        return 1;
+// A regular file is written beside its target and renamed over it; it gets
+// the mode and owner of the file it replaces, or those of a new file (the
+// umask, a folder's default ACL).
+int32_t WriteReplacement(const FilePlace& place, const struct stat* replaced, const char* bytes, size_t length) {
+    RemoveLeftoverTemporaries(place.folder);
+    TemporaryFile temporary;
+    int error = CreateTemporary(place.folder, replaced ? 0600 : 0666, &temporary);
+    if (error != 0) return CannotReach(error);
+    if (replaced) {
+        fchmod(temporary.fd, replaced->st_mode & 07777);
+        // Only the superuser may give a file away; otherwise it stays the writer's.
+        (void)!fchown(temporary.fd, replaced->st_uid, replaced->st_gid);
     }
-    size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
-    if (length >= PATH_MAX) return 0;
-    memcpy(out, path, length);
-    out[length] = '\0';
-    return 1;
+    int ok = WriteAll(temporary.fd, bytes, length) == length;
+    // A delayed write error (a network file system, a quota) shows only at
+    // the sync and the close.
+    if (ok && fsync(temporary.fd) != 0) {
+        NoteFileError(errno);
+        ok = 0;
+    }
+    if (!ok) {
+        DiscardTemporary(place.folder, &temporary);
+        return fileCannotWrite;
+    }
+    error = PutTemporaryInPlace(place.folder, &temporary, place.name);
+    if (error == 0) return fileDone;
+    NoteFileError(error);
+    return fileCannotWrite;
 }
 
 }  // namespace
 
+void NoteFileError(int reason) {
+    if (reason == 0) {
+        fe = FileErrorState{};
+        return;
+    }
+    if (fe.noted) return;  // the first failure is the cause; the cleaning up after it is not
+    fe.noted = true;
+    const char* text = reason == reasonForeignLink ? "a link in a shared folder, owned by another user"
+                       : reason == reasonNotAFile  ? "not a regular file, a pipe or a character device"
+                                                   : strerror(reason);
+    snprintf(fe.text, sizeof fe.text, "%s", text);
+}
+
+const char* PlatformFileError() { return fe.text; }
+
+void PlatformIgnoreWriteSignals() {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes* file) {
     *file = PlatformFileBytes{};
+    NoteFileError(0);
     int fd = OpenWithoutWaiting(path, O_RDONLY, 0);
-    if (fd < 0) return fileCannotOpen;
+    if (fd < 0) return CannotReach(errno);
     struct stat status;
     if (fstat(fd, &status) != 0 ||
         !(S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
+        NoteFileError(S_ISDIR(status.st_mode) ? EISDIR : reasonNotAFile);
         close(fd);
         return fileCannotOpen;
     }
     size_t known = S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
     if (known > limit) {
+        NoteFileError(EFBIG);
         close(fd);
         return fileTooLarge;
     }
@@ -94,6 +166,7 @@ int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes*
     char* bytes = static_cast<char*>(malloc(capacity));
     size_t length = 0;
     int32_t result = bytes ? fileDone : fileCannotRead;
+    if (!bytes) NoteFileError(ENOMEM);
     while (result == fileDone) {
         if (length == capacity) {
             if (capacity > limit) {
@@ -103,6 +176,7 @@ int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes*
             size_t grown = capacity > (limit + 1) / 2 ? limit + 1 : capacity * 2;
             char* larger = static_cast<char*>(realloc(bytes, grown));
             if (!larger) {
+                NoteFileError(ENOMEM);
                 result = fileCannotRead;
                 break;
             }
@@ -111,12 +185,16 @@ int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes*
         }
         ssize_t n = read(fd, bytes + length, capacity - length);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result = fileCannotRead;
+        if (n < 0) {
+            NoteFileError(errno);
+            result = fileCannotRead;
+        }
         if (n <= 0) break;
         length += static_cast<size_t>(n);
     }
     close(fd);
     if (result == fileDone && length > limit) result = fileTooLarge;
+    if (result == fileTooLarge) NoteFileError(EFBIG);
     if (result != fileDone) {
         free(bytes);
         return result;
@@ -141,8 +219,20 @@ FILE* PlatformOpenByteStream(const char* bytes, size_t length) {
 }
 
 int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length) {
-    int fd = OpenWithoutWaiting(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
-    if (fd < 0) return fileCannotOpen;
+    NoteFileError(0);
+    int fd = -1;
+    int error = ELOOP;
+    for (int attempt = 0; attempt < fsPlaceAttempts && error == ELOOP; attempt++) {
+        FilePlace place;
+        error = FindFilePlace(path, &place);
+        if (error != 0) break;
+        fd = place.object >= 0
+                 ? OpenObject(place.object, O_WRONLY | O_APPEND)
+                 : OpenInFolder(place.folder, place.name, O_WRONLY | O_APPEND | O_CREAT, 0666);
+        error = fd < 0 ? errno : 0;  // ELOOP: the name became a link since it was looked at
+        CloseFilePlace(&place);
+    }
+    if (fd < 0) return CannotReach(error);
     struct stat status;
     int regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     // Appenders that lock too wait here, so the length before this append,
@@ -155,39 +245,52 @@ int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length) {
     size_t written = WriteAll(fd, bytes, length);
     int ok = written == length;
     // Synced while the lock is held, so that a late error can still be undone.
-    if (ok && regular && fdatasync(fd) != 0) ok = 0;
+    if (ok && regular && fdatasync(fd) != 0) {
+        NoteFileError(errno);
+        ok = 0;
+    }
     // Cut back, unless something was appended after the part written.
     if (!ok && regular && start >= 0 && fstat(fd, &status) == 0 &&
         status.st_size == start + static_cast<off_t>(written))
         (void)!ftruncate(fd, start);
-    if (close(fd) != 0) ok = 0;
+    if (close(fd) != 0) {
+        NoteFileError(errno);
+        ok = 0;
+    }
     return ok ? fileDone : fileCannotWrite;
 }
 
 int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length) {
-    // A symbolic link keeps pointing where it did: its target is replaced.
-    char resolved[PATH_MAX];
+    NoteFileError(0);
+    FilePlace place;
     struct stat status;
-    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode) && realpath(path, resolved)) path = resolved;
-    int exists = stat(path, &status) == 0;
-    if (exists && S_ISDIR(status.st_mode)) return fileCannotOpen;
-    if (exists && !S_ISREG(status.st_mode)) return WriteInPlace(path, bytes, length);
-
-    char temporary[PATH_MAX + 16];
-    if (!FolderOf(path, temporary)) return fileCannotOpen;
-    strcat(temporary, "/.zyntrel-XXXXXX");
-    int fd = mkostemp(temporary, O_CLOEXEC);
-    if (fd < 0) return fileCannotOpen;
-    // The new file gets the old one's permissions and owner, or those a
-    // newly created file would get.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, exists ? status.st_mode & 07777 : 0666 & ~mask);
-    // Only the superuser may give a file away; otherwise it stays the writer's.
-    if (exists) (void)!fchown(fd, status.st_uid, status.st_gid);
-    int ok = WriteAll(fd, bytes, length) == length;
-    if (!SyncedAndClosed(fd)) ok = 0;
-    if (ok && rename(temporary, path) != 0) ok = 0;
-    if (!ok) unlink(temporary);
-    return ok ? fileDone : fileCannotWrite;
+    bool exists = false;
+    for (int attempt = 1;; attempt++) {
+        int error = FindFilePlace(path, &place);
+        if (error != 0) return CannotReach(error);
+        if (place.object >= 0) {
+            int32_t result = WriteInPlace(OpenObject(place.object, O_WRONLY | O_TRUNC), bytes, length);
+            CloseFilePlace(&place);
+            return result;
+        }
+        exists = fstatat(place.folder, place.name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) {
+            error = errno;
+            CloseFilePlace(&place);
+            return CannotReach(error);
+        }
+        // A link where the walk found none was put there since: walk again.
+        if (!(exists && S_ISLNK(status.st_mode))) break;
+        CloseFilePlace(&place);
+        if (attempt == fsPlaceAttempts) return CannotReach(ELOOP);
+    }
+    int32_t result;
+    if (exists && S_ISDIR(status.st_mode))
+        result = CannotReach(EISDIR);
+    else if (exists && !S_ISREG(status.st_mode))
+        result = WriteInPlace(OpenInFolder(place.folder, place.name, O_WRONLY | O_TRUNC, 0), bytes, length);
+    else
+        result = WriteReplacement(place, exists ? &status : nullptr, bytes, length);
+    CloseFilePlace(&place);
+    return result;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,12 +62,18 @@ TEST_F(FilesTest, AppendFailuresSayWhichAndLeaveTheFileAsItWas) {
     const struct {
         std::string name;
         int32_t result;
+        const char* reason;
     } cases[] = {
-        {(folder / "no" / "such" / "log.txt").string(), fileCannotOpen},
-        {folder.string(), fileCannotOpen},  // a folder
-        {"/dev/full", fileCannotWrite},
+        {(folder / "no" / "such" / "log.txt").string(), fileCannotOpen, "No such file or directory"},
+        {folder.string(), fileCannotOpen, "Is a directory"},
+        {"/dev/full", fileCannotWrite, "No space left on device"},
+        {path, fileDone, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(PlatformAppendFile(c.name.c_str(), "x\n", 2), c.result) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlatformAppendFile(c.name.c_str(), "x\n", 2), c.result) << c.name;
+        EXPECT_STREQ(PlatformFileError(), c.reason) << c.name;
+    }
+    fs::remove(path);
 
     // A writer that fails after k bytes: cut back to the bytes before.
     const std::string before = "an earlier entry\n";
@@ -75,6 +82,7 @@ TEST_F(FilesTest, AppendFailuresSayWhichAndLeaveTheFileAsItWas) {
     for (size_t k = 0; k < entry.size(); k++) {
         FileSizeLimit limit(before.size() + k);
         EXPECT_EQ(PlatformAppendFile(path.c_str(), entry.data(), entry.size()), fileCannotWrite) << k;
+        EXPECT_STREQ(PlatformFileError(), "File too large") << k;
         EXPECT_EQ(fs::file_size(path), before.size()) << k;
     }
     EXPECT_EQ(ReadWhole(path), before);
@@ -171,6 +179,30 @@ TEST_F(FilesTest, ReplacesWholeOrNotAtAll) {
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_EQ(PlatformReplaceFile("/dev/null", "x", 1), fileDone);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Whenever a writer is killed, the folder holds the old file or the new one,
+// and no temporary file where the file system has unnamed ones; elsewhere
+// the next replacement removes the dead writer's.
+TEST_F(FilesTest, AReplacementKilledWhileWritingLeavesNothing) {
+    std::string image = (folder / "image.bmp").string();
+    ASSERT_EQ(PlatformReplaceFile(image.c_str(), "old", 3), fileDone);
+    int probe = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    bool unnamed = probe >= 0;
+    if (unnamed) close(probe);
+    const std::string large(64 << 20, 'L');
+    for (int delayMs : {0, 5, 20, 60}) {
+        pid_t writer = fork();
+        if (writer == 0) _exit(PlatformReplaceFile(image.c_str(), large.data(), large.size()) == fileDone ? 0 : 1);
+        usleep(delayMs * 1000);
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        if (unnamed) EXPECT_EQ(FilesIn(folder), 1u) << delayMs << " ms";
+        uintmax_t size = fs::file_size(image);
+        EXPECT_TRUE(size == 3 || size == large.size()) << delayMs << " ms: " << size;
+        ASSERT_EQ(PlatformReplaceFile(image.c_str(), "old", 3), fileDone);
+        EXPECT_EQ(FilesIn(folder), 1u) << delayMs << " ms: the dead writer's file is removed";
+    }
 }
 
 TEST_F(FilesTest, DirectoriesOfAnyLengthAreEnteredAndHeld) {
