@@ -19,8 +19,9 @@
 //   governor.cpp     the processor frequency governor
 //   processor_pin.cpp  --cpu: the processors available, pinning to one
 //   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
-//   log_input.cpp    ChooseLogFile, WarnIfPartial: a log chosen, a partial entry said
-//   standard_output.cpp FinishStandardOutput: stdout checked to its close
+//   log_input.cpp    ChooseLogFile, SayCannotOpenLog, WarnIfPartial: a log chosen, a failure or a partial entry said
+//   standard_output.cpp stdout checked to its close, "-" as an output, a reader that has gone
+//   file_messages.cpp SayFileFailure, FileReasonAfter: a failed file named, with the system's reason
 //   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
 #pragma once
 
@@ -73,11 +74,15 @@ struct BatchOptions {
 
 // ---- options.cpp ----------------------------------------------------------
 
+// The output name that stands for standard output (--json, --csv, --plot).
+inline constexpr char standardOutputName[] = "-";
+
 // Parses arguments (argv[0] first). On a usage error returns false with a
 // one-line reason; --help and --version print and set `exitNow`.
 bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QString* reason, bool* exitNow);
-// The usage text printed after a usage error.
-QString BatchUsage();
+// True when an output of the options goes to standard output, which then
+// carries that output alone: no table, no cache block.
+bool OutputsToStandardOutput(const BatchOptions& options);
 
 // ---- session.cpp ----------------------------------------------------------
 
@@ -254,8 +259,8 @@ double Mflops(int32_t sizeIndex, double minimumMs);
 // shortest text of the double is the timer's own digits.
 double AtTimerResolution(double ms);
 // Writes `bytes` as the whole of `path`: a regular file by a rename once all
-// arrived (a failure leaves what was there), a device or pipe directly;
-// false when not every byte could be written.
+// arrived (a failure leaves what was there), a device or pipe directly, "-"
+// to standard output; false when not every byte could be written.
 bool WriteWhole(const QString& path, const QByteArray& bytes);
 // The run as one JSON document (options.jsonFile); false when the file
 // cannot be written.
@@ -290,16 +295,38 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
 // the folder cannot be entered or the name cannot be held whole, so that the
 // reader never opens a file of that name in another folder.
 bool ChooseLogFile(const QString& file);
+// "FILE: Cannot open graph log file (reason)" for a log that ChooseLogFile
+// or the reader could not open.
+void SayCannotOpenLog(const QString& file);
 // One line on stderr when the entry just loaded for `choice` lacks sizes
 // because the log ended inside its table.
 void WarnIfPartial(const LogEntryChoice& choice);
 
 // ---- standard_output.cpp --------------------------------------------------
 
-// Flushes and closes stdout; when that fails, says so on stderr and turns
-// exitDone into exitExportFailed (a run, whose entry was logged) or
-// exitNotLogged. Other statuses stay.
+// Flushes what was printed; false when stdout failed (now or before).
+bool FlushStandardOutput();
+// Writes bytes to stdout at once; false when not all of them could be
+// written (the caller says so).
+bool WriteStandardOutput(const QByteArray& bytes);
+// The errno value of stdout's first failed write; 0 while none failed.
+// EPIPE: the reader has gone, and nothing more is said about stdout.
+int StandardOutputError();
+// Flushes and closes stdout; when that fails, says so on stderr (unless the
+// reader had gone) and turns exitDone into exitExportFailed (a run, whose
+// entry was logged) or exitNotLogged. Other statuses stay.
 int FinishStandardOutput(int status, bool logsEntries);
+
+// ---- file_messages.cpp ----------------------------------------------------
+
+// One line on stderr: "PATH: TEXT (reason)", the reason `why` or else the
+// platform's for the file function that failed last (nothing in brackets
+// when none is known). For "-" the reason is stdout's, and a reader that has
+// gone is not told about.
+void SayFileFailure(const QString& path, const char* text, const char* why = nullptr);
+// " (reason)" after the text of a message box that says a file could not be
+// opened, read or written; empty for other texts.
+QByteArray FileReasonAfter(const char* text);
 
 // ---- argument_names.cpp ---------------------------------------------------
 

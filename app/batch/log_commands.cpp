@@ -31,7 +31,7 @@ bool ReportLoad(const LogEntryChoice& choice, int opened) {
     QByteArray fileName = choice.file.toLocal8Bit();
     const char* file = fileName.constData();
     if (!opened) {
-        fprintf(stderr, "%s: Cannot open graph log file\n", file);
+        SayCannotOpenLog(choice.file);
         return false;
     }
     if (choice.entry == 0) {
@@ -102,8 +102,10 @@ bool RunLogSession(const BatchOptions& options, void (*command)()) {
 
 int ShowCommand(const BatchOptions& options) {
     if (!RunLogSession(options, ShowEntry) || !lc.allLoaded) return exitNotLogged;
-    PrintMinimumTable(options.mflops);
-    if (options.caches) PrintCacheBlock(MachineCacheReport());
+    if (!OutputsToStandardOutput(options)) {
+        PrintMinimumTable(options.mflops);
+        if (options.caches) PrintCacheBlock(MachineCacheReport());
+    }
     return ExportStatus(SaveImages(options));
 }
 

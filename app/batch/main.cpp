@@ -5,6 +5,7 @@
 
 #include "app/batch/batch.h"
 #include "fft/fft.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -14,9 +15,16 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
     fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// A usage error: its reason, and where the whole usage is.
+int UsageError(const QString& reason) {
+    fprintf(stderr, "zyntrel-batch: %s\nTry 'zyntrel-batch --help'.\n", qPrintable(reason));
+    return exitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    PlatformIgnoreWriteSignals();  // a full disk, a file-size limit or a closed pipe is a failed write
     InstallInterruptHandler();  // before anything else: Ctrl-C counts from the first moment
     qputenv("QT_QPA_PLATFORM", "offscreen");  // never a display: the canvas paints into an image
     qInstallMessageHandler(FilterQtMessages);
@@ -27,15 +35,10 @@ int main(int argc, char** argv) {
     BatchOptions options;
     QString reason;
     bool exitNow = false;
-    if (!ArgumentsAreUtf8(argc, argv, &reason) || !ParseBatchOptions(app.arguments(), &options, &reason, &exitNow)) {
-        fprintf(stderr, "zyntrel-batch: %s\n\n%s", qPrintable(reason), qPrintable(BatchUsage()));
-        return exitUsage;
-    }
-    if (exitNow) return exitDone;
-    if (!OutputsNameNoInput(options, &reason)) {
-        fprintf(stderr, "zyntrel-batch: %s\n\n%s", qPrintable(reason), qPrintable(BatchUsage()));
-        return exitUsage;
-    }
+    if (!ArgumentsAreUtf8(argc, argv, &reason) || !ParseBatchOptions(app.arguments(), &options, &reason, &exitNow))
+        return UsageError(reason);
+    if (exitNow) return FinishStandardOutput(exitDone, false);
+    if (!OutputsNameNoInput(options, &reason)) return UsageError(reason);
     InstallSimdKernels();  // a version 3 program; --edition 2 leaves the flags clear
     int status = options.command == "show"      ? ShowCommand(options)
                  : options.command == "compare" ? CompareCommand(options)

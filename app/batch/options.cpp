@@ -16,6 +16,8 @@ const QStringList showOptions = {"entry", "mflops", "caches", "plot"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
 const QStringList imageOptions = {"bmp", "png"};
+// The outputs that may be "-", standard output.
+const QStringList streamOptions = {"json", "csv", "plot"};
 
 QCommandLineParser& Parser() {
     static QCommandLineParser parser;
@@ -36,6 +38,8 @@ QCommandLineParser& Parser() {
         "the working set of each size (the bytes its timed transform touches, not the 28 or 52\n"
         "bytes a point reserved for the largest size), the cache level that holds it, and the\n"
         "steps: sizes whose ms per K is 15% or more above the size before.\n"
+        "An output named - (--json, --csv, --plot) goes to standard output, which then carries\n"
+        "nothing else.\n"
         "Exit status: 0 done, 1 no log entry written or shown, 2 usage error,\n"
         "3 done but an export could not be written: an image, the plot, the JSON document,\n"
         "the report or the CSV,\n"
@@ -49,7 +53,7 @@ QCommandLineParser& Parser() {
         {"log", "run: results log to append to (default Zyntrel.txt).", "FILE"},
         {"yes", "run: answer OK when the next sizes are likely to exceed the time limit."},
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
-        {"json", "run: also write the run as a JSON document.", "FILE"},
+        {"json", "run: also write the run as a JSON document (- for standard output).", "FILE"},
         {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
         {"cpu", "run: run on processor N only (numbered as the system numbers them).", "N"},
         {"mflops", "run, show: add the MFLOPS of each minimum time, 5 n log2(n) / microseconds."},
@@ -57,8 +61,9 @@ QCommandLineParser& Parser() {
         {"report", "compare: append the comparison report to Compare2.txt."},
         {"caches", "show: follow the table with this machine's caches, working sets and steps."},
         {"plot", "run, show: plot ms per K against size, marked where the working set outgrows "
-                 "each cache; FILE ends in .svg or .png.", "FILE"},
-        {"csv", "table: also write the rows as CSV (RFC 4180, with a header row).", "FILE"},
+                 "each cache; FILE ends in .svg or .png, or is - for SVG on standard output.", "FILE"},
+        {"csv", "table: also write the rows as CSV (RFC 4180, with a header row; - for standard output).",
+         "FILE"},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
         {"png", "Save the same picture as a PNG image.", "FILE"},
     });
@@ -86,6 +91,7 @@ bool ParseSize(const QCommandLineParser& parser, const char* name, int* sizeK, Q
     return true;
 }
 
+// An output's file name; "-", standard output, where the option takes it.
 bool ParseFileName(const QCommandLineParser& parser, const char* name, QString* file, QString* reason) {
     if (!parser.isSet(name)) return true;
     *file = parser.value(name);
@@ -93,7 +99,21 @@ bool ParseFileName(const QCommandLineParser& parser, const char* name, QString* 
         *reason = QString("--%1: the file name must have 1 to 255 characters").arg(name);
         return false;
     }
+    if (*file == standardOutputName && !streamOptions.contains(name)) {
+        *reason = QString("--%1 -: an image is written to a file, not to standard output").arg(name);
+        return false;
+    }
     return true;
+}
+
+// Standard output holds one document, so at most one output is "-".
+bool OneOutputToStandardOutput(const QCommandLineParser& parser, QString* reason) {
+    QStringList toStandardOutput;
+    for (const QString& name : streamOptions)
+        if (parser.isSet(name) && parser.value(name) == standardOutputName) toStandardOutput << "--" + name + " -";
+    if (toStandardOutput.size() < 2) return true;
+    *reason = toStandardOutput.join(" and ") + ": only one output can go to standard output";
+    return false;
 }
 
 // "LOG" (the first entry that loads) or "LOG:N" with N a whole number from 1.
@@ -146,7 +166,7 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
         }
         options->edition = text.toInt();
     }
-    if (parser.isSet("json")) options->jsonFile = parser.value("json");
+    if (!ParseFileName(parser, "json", &options->jsonFile, reason)) return false;
     if (parser.isSet("cpu")) {
         QString text = parser.value("cpu");
         if (!ParseInt(text, &options->cpu) || options->cpu < 0) {
@@ -165,7 +185,11 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
 
 }  // namespace
 
-QString BatchUsage() { return Parser().helpText(); }
+bool OutputsToStandardOutput(const BatchOptions& options) {
+    for (const QString* output : {&options.jsonFile, &options.csvFile, &options.plotFile})
+        if (*output == standardOutputName) return true;
+    return false;
+}
 
 bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QString* reason, bool* exitNow) {
     QCommandLineParser& parser = Parser();
@@ -219,7 +243,7 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     if (!ParseFileName(parser, "bmp", &options->bmpFile, reason) ||
         !ParseFileName(parser, "png", &options->pngFile, reason) ||
         !ParseFileName(parser, "plot", &options->plotFile, reason) ||
-        !ParseFileName(parser, "csv", &options->csvFile, reason))
+        !ParseFileName(parser, "csv", &options->csvFile, reason) || !OneOutputToStandardOutput(parser, reason))
         return false;
     if (!options->plotFile.isEmpty() && !PlotFormatKnown(options->plotFile)) {
         *reason = QString("--plot %1: the name must end in .svg or .png").arg(options->plotFile);

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <cstring>
+
 #include "app/batch/batch.h"
+#include "platform/platform.h"
 #include "results/results.h"
 
 namespace {
@@ -18,33 +21,38 @@ struct NamedFile {
 };
 
 // Two names are one file when both exist as the same device and inode, or
-// when neither exists and they resolve to the same path ("./a.txt", "a.txt").
+// when neither exists and a file written to either would be made under the
+// same name in the same folder ("./a.txt", "a.txt", or a link to a file not
+// made yet). Names whose folder cannot be reached are compared as paths.
 struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
-    QString resolved;
+    PlatformFilePlace place{};  // where a new file would be made; folderInode 0 when unknown
+    QString resolved;           // the cleaned absolute path, where no folder was reached
 };
 
 FileIdentity Identify(const QString& path) {
     FileIdentity identity;
+    QByteArray name = QFile::encodeName(path);
     struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) == 0) {
+    if (stat(name.constData(), &status) == 0) {
         identity.exists = true;
         identity.device = status.st_dev;
         identity.inode = status.st_ino;
-        return identity;
+    } else if (!PlatformFilePlaceOf(name.constData(), &identity.place)) {
+        identity.resolved = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     }
-    QFileInfo info(path);
-    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty()) folder = QDir::cleanPath(info.absolutePath());
-    identity.resolved = folder + "/" + info.fileName();
     return identity;
 }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
     if (a.exists != b.exists) return false;
-    return a.exists ? a.device == b.device && a.inode == b.inode : a.resolved == b.resolved;
+    if (a.exists) return a.device == b.device && a.inode == b.inode;
+    if ((a.place.folderInode == 0) != (b.place.folderInode == 0)) return false;
+    if (a.place.folderInode == 0) return a.resolved == b.resolved;
+    return a.place.folderDevice == b.place.folderDevice && a.place.folderInode == b.place.folderInode &&
+           strcmp(a.place.name, b.place.name) == 0;
 }
 
 QString Named(const NamedFile& file) { return file.role + " " + file.path; }
@@ -70,6 +78,8 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason) {
     if (!options.pngFile.isEmpty()) outputs.append({"--png", options.pngFile});
     if (!options.plotFile.isEmpty()) outputs.append({"--plot", options.plotFile});
 
+    // Standard output is no file; two outputs there are refused with the options.
+    outputs.removeIf([](const NamedFile& file) { return file.path == standardOutputName; });
     for (qsizetype k = 0; k < outputs.size(); k++) {
         FileIdentity output = Identify(outputs[k].path);
         for (const NamedFile& input : inputs)

@@ -201,7 +201,8 @@ void DrawPlot(QPainter& p, const CacheReport& report) {
 }  // namespace
 
 bool PlotFormatKnown(const QString& path) {
-    return path.endsWith(".svg", Qt::CaseInsensitive) || path.endsWith(".png", Qt::CaseInsensitive);
+    return path == standardOutputName || path.endsWith(".svg", Qt::CaseInsensitive) ||
+           path.endsWith(".png", Qt::CaseInsensitive);
 }
 
 bool SavePlot(const QString& path, const CacheReport& report) {
@@ -209,7 +210,7 @@ bool SavePlot(const QString& path, const CacheReport& report) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     bool drawn = true;
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+    if (path == standardOutputName || path.endsWith(".svg", Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
         svg.setSize(QSize(pictureWidth, pictureHeight));
@@ -227,6 +228,6 @@ bool SavePlot(const QString& path, const CacheReport& report) {
         drawn = image.save(&buffer, "PNG");
     }
     bool written = drawn && WriteWhole(path, bytes);
-    if (!written) fprintf(stderr, "%s: Cannot write plot file\n", qPrintable(path));
+    if (!written) SayFileFailure(path, "Cannot write plot file", drawn ? nullptr : "");
     return written;
 }

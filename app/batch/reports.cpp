@@ -67,6 +67,7 @@ QJsonObject Checks(bool completed) {
 // the target and renamed over it only when every byte arrived, a device or a
 // pipe written directly.
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    if (path == standardOutputName) return WriteStandardOutput(bytes);
     return PlatformReplaceFile(QFile::encodeName(path).constData(), bytes.constData(),
                                static_cast<size_t>(bytes.size())) == fileDone;
 }
@@ -99,7 +100,7 @@ void PrintMinimumTable(bool mflops) {
                    MflopsFigure(i, MinTimes[1][i]).constData());
         printf("\n");
     }
-    fflush(stdout);
+    FlushStandardOutput();
 }
 
 void PrintRatioTable() {
@@ -114,7 +115,7 @@ void PrintRatioTable() {
         printf("%4d%*s%*s\n", runSettings.sizeK[i], columnWidth, QByteArray(sp).trimmed().constData(), columnWidth,
                QByteArray(dp).trimmed().constData());
     }
-    fflush(stdout);
+    FlushStandardOutput();
 }
 
 bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool completed) {

@@ -74,12 +74,14 @@ int RunCommand(const BatchOptions& options) {
     EndProgress();
     if (!started) return exitNotLogged;  // start-up failed: nothing was run
 
-    PrintMinimumTable(options.mflops);
-    PrintCacheBlock(MachineCacheReport());
+    if (!OutputsToStandardOutput(options)) {
+        PrintMinimumTable(options.mflops);
+        PrintCacheBlock(MachineCacheReport());
+    }
     bool completed = rc.logResult >= 0;
     bool exported = true;
     if (!options.jsonFile.isEmpty() && !WriteJsonReport(options, governor, completed)) {
-        fprintf(stderr, "%s: Cannot write JSON file\n", qPrintable(options.jsonFile));
+        SayFileFailure(options.jsonFile, "Cannot write JSON file");
         exported = false;
     }
     if (!SaveImages(options)) exported = false;

@@ -44,7 +44,7 @@ bool SaveImages(const BatchOptions& options) {
         saved = SaveGraphBmp() == 1;
     }
     if (!options.pngFile.isEmpty() && !SaveGraphPng(qPrintable(options.pngFile))) {
-        fprintf(stderr, "%s: Cannot write PNG file\n", qPrintable(options.pngFile));
+        SayFileFailure(options.pngFile, "Cannot write PNG file");
         saved = false;
     }
     if (!options.plotFile.isEmpty() && !SavePlot(options.plotFile, MachineCacheReport())) saved = false;

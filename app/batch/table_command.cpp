@@ -79,8 +79,9 @@ void ReadLogs() {
         runState.compareMode = 0;
         int opened = reached && LoadGraphFromLog();
         ReturnToStartDirectory();
+        if (opened && lastHeaderCount == 0) fprintf(stderr, "%s: No graph found\n", qPrintable(file));
         if (opened) continue;
-        fprintf(stderr, "%s: Cannot open graph log file\n", qPrintable(file));
+        SayCannotOpenLog(file);
         tc.allOpened = false;
     }
     logEntryHook = nullptr;
@@ -130,14 +131,14 @@ void PrintTable(const QList<QStringList>& lines) {
         while (text.endsWith(' ')) text.chop(1);
         printf("%s\n", qPrintable(text));
     }
-    fflush(stdout);
+    FlushStandardOutput();
 }
 
 bool WriteCsv(const QString& path) {
     QByteArray bytes = CsvRecord(HeaderFields());
     for (const TableRow& row : tc.rows) bytes += CsvRecord(RowFields(row, CsvText));
     bool written = WriteWhole(path, bytes);
-    if (!written) fprintf(stderr, "%s: Cannot write CSV file\n", qPrintable(path));
+    if (!written) SayFileFailure(path, "Cannot write CSV file");
     return written;
 }
 
@@ -146,12 +147,13 @@ bool WriteCsv(const QString& path) {
 int TableCommand(const BatchOptions& options) {
     tc.options = &options;
     EndAtInterrupt();
-    AnswerMessageBoxes(LongAnswer::ok, nullptr);  // every "another graph?" is Yes
+    // Every "another graph?" is Yes; the reader's outcomes are said here, per file.
+    AnswerMessageBoxes(LongAnswer::ok, [] { return true; });
     prepareRuns = 0;                              // no run follows: no clock probe, no page touching
     if (!RunSession(ReadLogs, nullptr)) return exitNotLogged;  // nothing is painted
     QList<QStringList> lines{HeaderFields()};
     for (const TableRow& row : tc.rows) lines << RowFields(row, AsIs);
-    PrintTable(lines);
+    if (!OutputsToStandardOutput(options)) PrintTable(lines);
     bool written = options.csvFile.isEmpty() || WriteCsv(options.csvFile);
     // A log that cannot be opened, or no entry at all, fails the command; the
     // rows that were read are printed and written all the same.

@@ -67,16 +67,36 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 const std::string tableHeading = "   K  SP min ms  DP min ms";
 
-TEST(BatchProgram, UsageErrorsRunNothing) {
+// The reason, and where to find the whole usage: two lines, not the help.
+TEST(BatchProgram, UsageErrorsSayWhyAndRunNothing) {
     QTemporaryDir dir;
-    for (const char* arguments :
-         {"", "run --passes 13", "run --min 3", "run --min 8 --max 4", "run --seconds 0", "run --cpu 100000"}) {
-        Outcome outcome = RunBatch(dir.path(), arguments);
-        EXPECT_EQ(outcome.status, 2) << arguments;
-        EXPECT_TRUE(outcome.out.empty()) << arguments;
-        EXPECT_EQ(outcome.err.rfind("zyntrel-batch: ", 0), 0u) << outcome.err;
-        EXPECT_TRUE(Contains(outcome.err, "Usage:")) << "the usage follows the reason";
-        EXPECT_FALSE(QFile::exists(dir.path() + "/Zyntrel.txt")) << arguments;
+    const struct {
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"", "no command given"},
+        {"run --bogus", "Unknown option 'bogus'."},
+        {"run --passes 13", "--passes 13: not a whole number from 1 to 12"},
+        {"run --min 3", "--min 3: not a size of 1, 2, 4 ... 1024 K"},
+        {"run --min 8 --max 4", "--min 8 lies above --max 4"},
+        {"run --seconds 0", "--seconds 0: not a whole number of seconds above 0"},
+        {"run --cpu 100000", "--cpu 100000: processor 100000 is not available"},
+        {"run --json ''", "--json: the file name must have 1 to 255 characters"},
+        {"table a.txt --csv ''", "--csv: the file name must have 1 to 255 characters"},
+        {"run --bmp -", "--bmp -: an image is written to a file, not to standard output"},
+        {"show a.txt --png -", "--png -: an image is written to a file, not to standard output"},
+        {"run --json - --plot -", "--json - and --plot -: only one output can go to standard output"},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome = RunBatch(dir.path(), c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_TRUE(outcome.out.empty()) << c.arguments;
+        EXPECT_EQ(outcome.err.rfind(std::string("zyntrel-batch: ") + c.reason, 0), 0u) << outcome.err;
+        std::vector<std::string> lines = Lines(outcome.err);
+        ASSERT_EQ(lines.size(), 2u) << outcome.err;
+        EXPECT_EQ(lines[1], "Try 'zyntrel-batch --help'.");
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Zyntrel.txt")) << c.arguments;
+        EXPECT_FALSE(QFile::exists(dir.path() + "/-")) << c.arguments;
     }
 }
 
@@ -222,7 +242,8 @@ TEST(BatchProgram, MissingLogOrEntryGivesStatusOne) {
     QTemporaryDir dir;
     Outcome missing = RunBatch(dir.path(), "show none.txt");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "none.txt: Cannot open graph log file\n") << "one line, naming the file given";
+    EXPECT_EQ(missing.err, "none.txt: Cannot open graph log file (No such file or directory)\n")
+        << "one line, naming the file given and why";
     EXPECT_TRUE(missing.out.empty());
 
     ASSERT_EQ(RunBatch(dir.path(), "run --passes 1 --max 1 --log runs.txt").status, 0);

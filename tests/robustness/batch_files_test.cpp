@@ -2,6 +2,7 @@
 // that would overwrite inputs, writes that fail, odd and long paths.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,7 +156,8 @@ TEST_F(BatchFiles, FailedWritesAreReported) {
     // Standard output: 1, or 3 where the run's entry was logged.
     Outcome shown = RunBatch(folder.string(), "show a.txt >/dev/full");
     EXPECT_EQ(shown.status, 1);
-    EXPECT_NE(shown.err.find("Cannot write standard output"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("Cannot write standard output (No space left on device)"), std::string::npos)
+        << shown.err;
     EXPECT_EQ(RunBatch(folder.string(), "compare a.txt a.txt >/dev/full").status, 1);
     Outcome run = RunBatch(folder.string(), "run --passes 1 --max 1 --log runs.txt >/dev/full");
     EXPECT_EQ(run.status, 3) << run.err;
@@ -165,14 +167,75 @@ TEST_F(BatchFiles, FailedWritesAreReported) {
     // failure; the table was printed, an export failed.
     Outcome bmp = RunBatch(folder.string(), "show a.txt --bmp /dev/full");
     EXPECT_EQ(bmp.status, 3);
-    EXPECT_NE(bmp.err.find("/dev/full: Cannot write file"), std::string::npos) << bmp.err;
+    EXPECT_NE(bmp.err.find("/dev/full: Cannot write file (No space left on device)"), std::string::npos) << bmp.err;
     EXPECT_EQ(RunBatch(folder.string(), "show a.txt --png /dev/full").status, 3);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
     // The log: opened, then full.
     Outcome logged = RunBatch(folder.string(), "run --passes 1 --max 1 --log /dev/full");
     EXPECT_EQ(logged.status, 1);
-    EXPECT_NE(logged.err.find("/dev/full: Cannot write log file"), std::string::npos) << logged.err;
+    EXPECT_NE(logged.err.find("/dev/full: Cannot write log file (No space left on device)"), std::string::npos)
+        << logged.err;
+}
+
+// Every file that cannot be opened, read or written is named with the
+// system's reason, once, under the name the command line gave it.
+TEST_F(BatchFiles, FailuresSayWhy) {
+    std::ofstream(folder / "here" / "file.txt") << "a file, not a folder";
+    fs::create_directories(folder / "reports" / "Compare2.txt");
+    const struct {
+        const char* where;
+        const char* arguments;
+        int status;
+        const char* line;
+    } cases[] = {
+        {".", "show none.txt", 1, "none.txt: Cannot open graph log file (No such file or directory)"},
+        {".", "show here", 1, "here: Cannot open graph log file (Is a directory)"},
+        {".", "show here/", 1, "here/: Cannot open graph log file (Is a directory)"},
+        {".", "show here/file.txt/a.txt", 1, "here/file.txt/a.txt: Cannot open graph log file (Not a directory)"},
+        {".", "compare a.txt none/b.txt", 1, "none/b.txt: Cannot open graph log file (No such file or directory)"},
+        {".", "table a.txt none.txt", 1, "none.txt: Cannot open graph log file (No such file or directory)"},
+        {".", "run --passes 1 --max 1 --log none/runs.txt", 1,
+         "none/runs.txt: Cannot open log file (No such file or directory)"},
+        {".", "run --passes 1 --max 1 --log runs.txt --json none/run.json", 3,
+         "none/run.json: Cannot write JSON file (No such file or directory)"},
+        {".", "show a.txt --bmp none/x.bmp", 3, "none/x.bmp: Cannot open file (No such file or directory)"},
+        {".", "show a.txt --png here", 3, "here: Cannot write PNG file (Is a directory)"},
+        {".", "show a.txt --plot none/x.svg", 3, "none/x.svg: Cannot write plot file (No such file or directory)"},
+        {".", "table a.txt --csv none/x.csv", 3, "none/x.csv: Cannot write CSV file (No such file or directory)"},
+        {"reports", "compare ../a.txt ../a.txt --report", 3, "Compare2.txt: Cannot open compare file (Is a directory)"},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome = RunBatch((folder / c.where).string(), c.arguments + std::string(" >/dev/null"));
+        EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.err;
+        size_t at = outcome.err.find(c.line + std::string("\n"));
+        EXPECT_NE(at, std::string::npos) << c.arguments << "\n" << outcome.err;
+        EXPECT_EQ(outcome.err.find("Cannot "), outcome.err.find(": Cannot ") + 2) << "once\n" << outcome.err;
+        EXPECT_EQ(outcome.err.find("Cannot ", outcome.err.find("Cannot ") + 1), std::string::npos)
+            << "once\n" << outcome.err;
+    }
+}
+
+// A replacement killed between writing and renaming leaves a file named with
+// its process id, which the next replacement in that folder removes once the
+// process has gone; another user's, and a live process's, stay.
+TEST_F(BatchFiles, TemporaryFilesOfEndedProcessesAreRemoved) {
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string gone = ".zyntrel-" + std::to_string(ended) + "-";
+    const std::string live = ".zyntrel-" + std::to_string(getpid()) + "-123456";
+    for (const std::string& name : {gone + "123456", live, gone + "654321", gone + "12345", std::string(".zyntrel-ab12cd")})
+        std::ofstream(folder / name) << "left behind";
+    bool root = geteuid() == 0;
+    if (root) ASSERT_EQ(RunScript(folder.string(), "chown nobody " + Quoted(gone + "654321")).status, 0);
+    ASSERT_EQ(RunBatch(folder.string(), "show a.txt --png x.png").status, 0);
+    EXPECT_FALSE(fs::exists(folder / (gone + "123456")));
+    EXPECT_TRUE(fs::exists(folder / live)) << "its process is running";
+    EXPECT_EQ(fs::exists(folder / (gone + "654321")), root) << "another user's";
+    EXPECT_TRUE(fs::exists(folder / (gone + "12345"))) << "not a name the program gives";
+    EXPECT_TRUE(fs::exists(folder / ".zyntrel-ab12cd")) << "without a process id";
 }
 
 // Blanks and non-ASCII bytes; output names up to 255 characters.
