@@ -19,6 +19,7 @@ packages=(
   groff-base              # the manual pages, checked against --help
   dpkg-dev                # the Debian package: dpkg-shlibdeps finds its dependencies
   desktop-file-utils lintian  # the package's test: desktop entries and lintian
+  jq python3              # readers of zyntrel-batch's - outputs in the tests: JSON, and Python's csv module
 )
 
 missing=()
