@@ -49,7 +49,9 @@ int PlatformGetCurrentDirectory(char* out, size_t size) {
 int PlatformSetCurrentDirectory(const char* path) {
     if (chdir(path) == 0) return 1;
     if (errno == ENAMETOOLONG && EnterByNames(path)) return 1;
-    NoteFileError(errno);
+    int reason = errno;
+    NoteFileError(0);  // this failure's reason, whatever came before
+    NoteFileError(reason);
     return 0;
 }
 

@@ -197,7 +197,9 @@ TEST_F(FilesTest, AReplacementKilledWhileWritingLeavesNothing) {
         usleep(delayMs * 1000);
         kill(writer, SIGKILL);
         waitpid(writer, nullptr, 0);
-        if (unnamed) EXPECT_EQ(FilesIn(folder), 1u) << delayMs << " ms";
+        if (unnamed) {
+            EXPECT_EQ(FilesIn(folder), 1u) << delayMs << " ms";
+        }
         uintmax_t size = fs::file_size(image);
         EXPECT_TRUE(size == 3 || size == large.size()) << delayMs << " ms: " << size;
         ASSERT_EQ(PlatformReplaceFile(image.c_str(), "old", 3), fileDone);

@@ -214,6 +214,10 @@ TEST_F(BatchFiles, FailuresSayWhy) {
         EXPECT_EQ(outcome.err.find("Cannot ", outcome.err.find("Cannot ") + 1), std::string::npos)
             << "once\n" << outcome.err;
     }
+    // Each its own reason.
+    Outcome both = RunBatch(folder.string(), "compare none.txt here/file.txt/b.txt");
+    EXPECT_EQ(both.err, "none.txt: Cannot open graph log file (No such file or directory)\n"
+                        "here/file.txt/b.txt: Cannot open graph log file (Not a directory)\n");
 }
 
 // A replacement killed between writing and renaming leaves a file named with
@@ -229,7 +233,9 @@ TEST_F(BatchFiles, TemporaryFilesOfEndedProcessesAreRemoved) {
     for (const std::string& name : {gone + "123456", live, gone + "654321", gone + "12345", std::string(".zyntrel-ab12cd")})
         std::ofstream(folder / name) << "left behind";
     bool root = geteuid() == 0;
-    if (root) ASSERT_EQ(RunScript(folder.string(), "chown nobody " + Quoted(gone + "654321")).status, 0);
+    if (root) {
+        ASSERT_EQ(RunScript(folder.string(), "chown nobody " + Quoted(gone + "654321")).status, 0);
+    }
     ASSERT_EQ(RunBatch(folder.string(), "show a.txt --png x.png").status, 0);
     EXPECT_FALSE(fs::exists(folder / (gone + "123456")));
     EXPECT_TRUE(fs::exists(folder / live)) << "its process is running";

@@ -81,7 +81,9 @@ TEST_F(StandardOutput, AReaderThatHasGoneEndsTheCommandQuietly) {
         Outcome outcome = RunScript(folder.string(), Batch() + " " + c.arguments, true);
         EXPECT_EQ(outcome.status, c.status) << c.arguments << " (141 is SIGPIPE)\n" << outcome.err;
         EXPECT_EQ(outcome.err.find("Cannot write"), std::string::npos) << c.arguments << "\n" << outcome.err;
-        if (std::string(c.arguments).rfind("run", 0) == 0) EXPECT_EQ(Entries("runs.txt"), ++runs) << c.arguments;
+        if (std::string(c.arguments).rfind("run", 0) == 0) {
+            EXPECT_EQ(Entries("runs.txt"), ++runs) << c.arguments;
+        }
     }
 }
 
