@@ -284,8 +284,9 @@ bool PinToProcessor(int cpu, QString* reason);
 
 // False, with a reason naming both files, when an output of the command line
 // (the run's log, --json, --bmp, --png, --plot, --csv, the --report file) is the same file
-// as an input log or as another output: the same device and inode, or the
-// same resolved path where the files do not exist yet.
+// as an input log or as another output: the same device and inode, or,
+// where the files do not exist yet, the same name in the same folder once
+// links are followed (a dangling link names its target). "-" is no file.
 bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
 
 // ---- log_input.cpp --------------------------------------------------------

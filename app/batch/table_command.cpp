@@ -149,7 +149,7 @@ int TableCommand(const BatchOptions& options) {
     EndAtInterrupt();
     // Every "another graph?" is Yes; the reader's outcomes are said here, per file.
     AnswerMessageBoxes(LongAnswer::ok, [] { return true; });
-    prepareRuns = 0;                              // no run follows: no clock probe, no page touching
+    prepareRuns = 0;  // no run follows: no clock probe, no page touching
     if (!RunSession(ReadLogs, nullptr)) return exitNotLogged;  // nothing is painted
     QList<QStringList> lines{HeaderFields()};
     for (const TableRow& row : tc.rows) lines << RowFields(row, AsIs);

@@ -127,7 +127,8 @@ int32_t Answer(const HeadlessMessageBox& box) {
     if (IsTimeLimitQuestion(box)) return AnswerTimeLimit(box);
     if (!(ts.pageOn && IsReaderOutcome(box))) {
         EndProgress();
-        fprintf(stderr, "%s: %s%s\n", box.caption.c_str(), box.text.c_str(), FileReasonAfter(box.text.c_str()).constData());
+        fprintf(stderr, "%s: %s%s\n", box.caption.c_str(), box.text.c_str(),
+                FileReasonAfter(box.text.c_str()).constData());
     }
     return idOk;
 }

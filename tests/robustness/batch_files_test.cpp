@@ -230,7 +230,8 @@ TEST_F(BatchFiles, TemporaryFilesOfEndedProcessesAreRemoved) {
     waitpid(ended, nullptr, 0);
     const std::string gone = ".zyntrel-" + std::to_string(ended) + "-";
     const std::string live = ".zyntrel-" + std::to_string(getpid()) + "-123456";
-    for (const std::string& name : {gone + "123456", live, gone + "654321", gone + "12345", std::string(".zyntrel-ab12cd")})
+    const std::string names[] = {gone + "123456", live, gone + "654321", gone + "12345", ".zyntrel-ab12cd"};
+    for (const std::string& name : names)
         std::ofstream(folder / name) << "left behind";
     bool root = geteuid() == 0;
     if (root) {

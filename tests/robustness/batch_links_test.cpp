@@ -88,7 +88,8 @@ TEST_F(BatchLinks, AnotherUsersLinkInASharedFolderIsNeverFollowed) {
         {".", "show a.txt --bmp shared/out.csv", 3, "shared/out.csv: Cannot write file"},
         {".", "show a.txt --png shared/up/x.png", 3, "shared/up/x.png: Cannot write PNG file"},
         {".", "show a.txt --plot shared/up/x.svg", 3, "shared/up/x.svg: Cannot write plot file"},
-        {".", "run --passes 1 --max 1 --log runs.txt --json shared/out.json", 3, "shared/out.json: Cannot write JSON file"},
+        {".", "run --passes 1 --max 1 --log runs.txt --json shared/out.json", 3,
+         "shared/out.json: Cannot write JSON file"},
         {".", "run --passes 1 --max 1 --log shared/log.txt", 1, "shared/log.txt: Cannot write log file"},
         {"shared", "compare ../a.txt ../a.txt --report", 3, "Compare2.txt: Cannot write compare file"},
     };

@@ -51,7 +51,8 @@ TEST_F(StandardOutput, DashOutputsFeedPipelinesAndStandardOutputCarriesNothingEl
     EXPECT_EQ(rows.status, 0) << rows.err;
     EXPECT_EQ(rows.out, "5 ['file', 'entry'] ['a.txt', 'b.txt']\n") << "a header and four entries, no table";
 
-    for (const char* arguments : {"show a.txt --plot - --png x.png", "run --passes 1 --max 2 --log runs.txt --plot -"}) {
+    for (const char* arguments :
+         {"show a.txt --plot - --png x.png", "run --passes 1 --max 2 --log runs.txt --plot -"}) {
         Outcome plot = RunBatch(folder.string(), arguments);
         EXPECT_EQ(plot.status, 0) << arguments << "\n" << plot.err;
         EXPECT_EQ(plot.out.rfind("<?xml", 0), 0u) << arguments << "\n" << plot.out.substr(0, 200);
