@@ -1,5 +1,5 @@
 // tests/robustness/batch_files_test.cpp: zyntrel-batch around its files: logs it cannot reach or read, outputs
-// that would overwrite inputs, writes that fail, odd and long paths.
+// that would overwrite inputs, writes that fail and why, odd and long paths, temporary files left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
