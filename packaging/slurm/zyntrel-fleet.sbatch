@@ -30,9 +30,11 @@
 #   zyntrel-batch table OUTDIR/*.txt
 #   zyntrel-batch table OUTDIR/*.txt --csv fleet.csv
 #
-# One node again, say node07 after a repair:
+# One node again, say node07 after a repair; or the same run on one machine
+# without Slurm:
 #
 #   sbatch --nodelist=node07 zyntrel-fleet.sbatch OUTDIR
+#   zyntrel-batch run --cpu 0 --log OUTDIR/$(hostname -s)-1.txt --json OUTDIR/$(hostname -s)-1.json
 #
 # The program is $ZYNTREL_BATCH where that is set, else the zyntrel-batch of
 # the prefix this script was installed into, else the one on PATH. (Slurm

@@ -101,15 +101,16 @@ cluster_start() {
 
   cluster_node=$(hostname -s)
   local node_line
-  node_line=$(slurmd -C | head -n 1)
+  node_line=$(slurmd -C 2>&1 | head -n 1) || true
   [[ $node_line == NodeName=* ]] || cluster_fail "slurmd -C gave no node line: $node_line"
 
-  # Ports are chosen and taken under one lock, so that suites side by side
-  # never pick the same. The daemons do not inherit the lock.
+  # Ports are chosen and taken under one lock of the machine's, so that
+  # suites side by side never pick the same. The daemons do not inherit it.
   local lock ports
-  exec {lock}>"${TMPDIR:-/tmp}/zyntrel-slurm-ports.lock"
+  exec {lock}>/tmp/zyntrel-slurm-ports.lock
   flock --timeout 300 "$lock" || cluster_fail "the port lock stayed taken"
-  read -r -a ports < <(cluster_free_ports)
+  read -r -a ports < <(cluster_free_ports) || true
+  [ ${#ports[@]} -eq 2 ] || cluster_fail "no free ports found"
   # Nothing but /proc for tracking and pinning (no cgroups, no accounting);
   # the first-in first-out scheduler without its batching delay, so that each
   # job starts within a second of the one before; ended jobs kept in
