@@ -8,6 +8,8 @@
 #   cluster_stop        cancels what is queued, stops every daemon that
 #                       cluster_start started, by process id
 #   cluster_logs        the last lines of each daemon's log
+#   cluster_fail TEXT   says TEXT and shows those lines, and ends the test
+#                       (a test may define its own after sourcing this)
 #
 # It exports SLURM_CONF, so that sbatch, squeue and scontrol reach this
 # cluster and no other. Everything talks over the loopback address; each

@@ -34,6 +34,7 @@ fail() {
   cluster_logs
   exit 1
 }
+cluster_fail() { fail "$@"; }  # a wait that fails shows the jobs' output too
 
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
