@@ -19,8 +19,12 @@ packages=(
   groff-base              # the manual pages, checked against --help
   dpkg-dev                # the Debian package: dpkg-shlibdeps finds its dependencies
   desktop-file-utils lintian  # the package's test: desktop entries and lintian
-  jq python3              # readers of zyntrel-batch's - outputs in the tests: JSON, and Python's csv module
+  jq                      # reader of zyntrel-batch's JSON on standard output in the tests
+  python3                 # the shell tests: JSON documents, CSV on standard input, image sizes, free ports
+  slurm-wlm munge         # the Slurm test's one-node cluster (tests/slurm/); it starts its own daemons
 )
+# Daemons that the tests start themselves, never as system services.
+daemons="munge|slurmd|slurmctld"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,4 +39,28 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+
+# While apt installs them, a policy-rc.d refuses to start the daemons (exit
+# 101) and leaves every other service to the policy that was there before.
+# Afterwards that policy is put back, or ours removed.
+policy=/usr/sbin/policy-rc.d
+saved=$policy.zyntrel-saved
+restore_policy() {
+  if [ -e "$saved" ]; then $sudo mv -f "$saved" "$policy"; else $sudo rm -f "$policy"; fi
+}
+[ -e "$saved" ] && restore_policy  # left behind by an install that was killed
+[ -e "$policy" ] && $sudo mv "$policy" "$saved"
+trap restore_policy EXIT
+$sudo tee "$policy" >/dev/null <<POLICY
+#!/bin/sh
+# Written by zyntrel's scripts/install-deps.sh for the length of its install.
+for arg; do
+  case "\$arg" in -*) continue ;; esac
+  case "\${arg%.service}" in $daemons) exit 101 ;; esac
+  break
+done
+[ -x "$saved" ] && exec "$saved" "\$@"
+exit 0
+POLICY
+$sudo chmod 755 "$policy"
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

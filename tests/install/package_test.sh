@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The package as a user gets it: built by CPack from the build folder,
-# unpacked into a throwaway root, its programs and files where they belong,
+# unpacked into a throwaway root, its programs and files where they belong
+# (the Slurm job script naming the packaged program),
 # the installed zyntrel-batch running a short benchmark, and lintian finding
 # no error.
 #   package_test.sh BUILD_FOLDER
@@ -26,9 +27,14 @@ for file in usr/bin/zyntrel3 usr/bin/zyntrel2 usr/bin/zyntrel-batch \
             usr/share/applications/zyntrel3.desktop usr/share/applications/zyntrel2.desktop \
             usr/share/icons/hicolor/scalable/apps/zyntrel.svg usr/share/icons/hicolor/48x48/apps/zyntrel.png \
             usr/share/man/man1/zyntrel3.1.gz usr/share/man/man1/zyntrel2.1.gz usr/share/man/man1/zyntrel-batch.1.gz \
-            usr/share/doc/zyntrel/README.md usr/share/doc/zyntrel/copyright; do
+            usr/share/doc/zyntrel/README.md usr/share/doc/zyntrel/copyright \
+            usr/share/zyntrel/slurm/zyntrel-fleet.sbatch; do
   [ -s "$root/$file" ] || fail "$file is not in the package"
 done
+# The job script runs the packaged program where no ZYNTREL_BATCH says otherwise.
+fleet=$root/usr/share/zyntrel/slurm/zyntrel-fleet.sbatch
+[ -x "$fleet" ] && grep -qx 'installed_program="/usr/bin/zyntrel-batch".*' "$fleet" ||
+  fail "zyntrel-fleet.sbatch is not executable or does not name /usr/bin/zyntrel-batch"
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop entries"
 for entry in "$root"/usr/share/applications/*.desktop; do
   grep -qx 'Icon=zyntrel' "$entry" || fail "$entry names another icon"
