@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     if (AnswerCommandLine(argc, argv, "zyntrel2", "2.00")) return 0;
+    if (!PrepareDisplay(argc, argv, "zyntrel2")) return 1;
     QApplication app(argc, argv);
     return ShellProgramMain(2);
 }

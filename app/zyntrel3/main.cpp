@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     if (AnswerCommandLine(argc, argv, "zyntrel3", "3.00")) return 0;
+    if (!PrepareDisplay(argc, argv, "zyntrel3")) return 1;
     QApplication app(argc, argv);
     InstallSimdKernels();
     return ShellProgramMain(3);
