@@ -19,6 +19,7 @@ packages=(
   groff-base              # the manual pages, checked against --help
   dpkg-dev                # the Debian package: dpkg-shlibdeps finds its dependencies
   desktop-file-utils lintian  # the package's test: desktop entries and lintian
+  appstream               # the package's test: appstreamcli validates the AppStream metadata
 )
 
 missing=()
@@ -32,6 +33,14 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
+# apt says little (-qq); what dpkg says while it unpacks and configures goes
+# to a log, shown only when the installation fails.
+log=$(mktemp "${TMPDIR:-/tmp}/zyntrel-install-deps.XXXXXX")
+echo "install-deps: installing ${#missing[@]} packages (log: $log): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1
+then
+  tail -n 30 "$log" >&2
+  echo "install-deps: apt-get failed; the whole output is in $log" >&2
+  exit 1
+fi
