@@ -6,11 +6,15 @@
 set -euo pipefail
 program=$(realpath "${1:-build/app/zyntrel3}")
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# Xvfb picks a free display number and writes it on the pipe once it accepts
+# clients; -noreset keeps it from resetting between clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
 xvfb=$!
+pid=""
 trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-(cd "$work" && DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb exec "$program" >/dev/null 2>&1) &
+read -r display <"$work/display" || { echo "Xvfb cannot start" >&2; exit 1; }
+(cd "$work" && DISPLAY=":$display" QT_QPA_PLATFORM=xcb exec "$program" >/dev/null 2>&1) &
 pid=$!
 sleep 2
 kill -0 "$pid" 2>/dev/null || { echo "$program did not start" >&2; exit 1; }

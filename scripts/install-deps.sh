@@ -22,6 +22,7 @@ packages=(
   jq                      # reader of zyntrel-batch's JSON on standard output in the tests
   python3                 # the shell tests: JSON documents, CSV on standard input, image sizes, free ports
   slurm-wlm munge         # the Slurm test's one-node cluster (tests/slurm/); it starts its own daemons
+  appstream               # the package's test: appstreamcli validates the AppStream metadata
 )
 # Daemons that the tests start themselves, never as system services.
 daemons="munge|slurmd|slurmctld"
@@ -37,8 +38,11 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
+# apt says little (-qq); what dpkg says while it unpacks and configures goes
+# to a log, shown only when the installation fails.
+log=$(mktemp "${TMPDIR:-/tmp}/zyntrel-install-deps.XXXXXX")
+echo "install-deps: installing ${#missing[@]} packages (log: $log): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
 
 # While apt installs them, a policy-rc.d refuses to start the daemons (exit
 # 101) and leaves every other service to the policy that was there before.
@@ -63,4 +67,9 @@ done
 exit 0
 POLICY
 $sudo chmod 755 "$policy"
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1
+then
+  tail -n 30 "$log" >&2
+  echo "install-deps: apt-get failed; the whole output is in $log" >&2
+  exit 1
+fi

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package into build/: zyntrel_VERSION_amd64.deb.
+# SPDX-FileCopyrightText: 2026 The Zyntrel developers
+# SPDX-License-Identifier: MIT
+#
+# Builds the Debian package into build/: zyntrel_VERSION-REVISION_amd64.deb.
 # Install it with: sudo apt-get install ./build/zyntrel_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: in the normal
-# build and in the AddressSanitizer + UndefinedBehaviorSanitizer build.
-# Any failing test or sanitizer report fails the run.
-set -euo pipefail
+# Installs what is missing, builds, and runs every test in three stages, and
+# stops at the first that fails: normal (the normal build and its tests),
+# sanitizer (the same under AddressSanitizer + UndefinedBehaviorSanitizer)
+# and fuzz (each libFuzzer target for 30 seconds). Any failing test or
+# sanitizer report fails its stage. The last line says which stage failed,
+# or that all passed. The X11 tests and the smoke test start X servers of
+# their own (Xvfb); no display is needed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-
-scripts/install-deps.sh
+root=$PWD
 jobs=$(nproc)
 
-scripts/build.sh normal
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+normal() {
+  scripts/build.sh normal &&
+    (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+sanitizer() {
+  scripts/build.sh sanitize &&
+    (cd build-asan &&
+      ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+      ctest --output-on-failure -j "$jobs" --timeout 900)
+}
+fuzz() { scripts/fuzz.sh 30; }
 
-scripts/build.sh sanitize
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
-
-scripts/fuzz.sh 30  # each libFuzzer target for 30 seconds
+# stage NAME COMMAND...: runs COMMAND; the script ends when it fails.
+stage() {
+  local name=$1; shift
+  echo "test.sh: stage $name"
+  "$@" || { echo "test.sh: FAILED at the $name stage" >&2; exit 1; }
+}
+stage packages scripts/install-deps.sh
+stage normal normal
+stage sanitizer sanitizer
+stage fuzz fuzz
+echo "test.sh: passed: normal, sanitizer, fuzz"

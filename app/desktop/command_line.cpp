@@ -12,13 +12,13 @@ bool AnswerCommandLine(int argc, char** argv, const char* program, const char* v
                    "double precision and shows milliseconds per K as a bar graph. Everything is done in the\n"
                    "window: Run starts a run, Esc cancels it, Variables sets passes, sizes and scale. Each\n"
                    "completed run is appended to Zyntrel.txt in the directory the program was started from.\n\n"
-                   "  -h, --help  print this text and exit\n"
-                   "  --version   print the version and exit\n"
+                   "  -h, --help     print this text and exit\n"
+                   "  -v, --version  print the version and exit\n"
                    "Other arguments, and Qt's own (-platform, ...), are not the program's.\n",
                    program);
             return true;
         }
-        if (strcmp(argv[i], "--version") == 0) {
+        if (strcmp(argv[i], "--version") == 0 || strcmp(argv[i], "-v") == 0) {
             printf("%s %s\n", program, version);
             return true;
         }

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     PlatformIgnoreWriteSignals();  // a full disk, a file-size limit or a closed pipe is a failed write
     if (AnswerCommandLine(argc, argv, "zyntrel2", "2.00")) return 0;
+    if (!PrepareDisplay(argc, argv, "zyntrel2")) return 1;
     QApplication app(argc, argv);
     return ShellProgramMain(2);
 }

@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     PlatformIgnoreWriteSignals();  // a full disk, a file-size limit or a closed pipe is a failed write
     if (AnswerCommandLine(argc, argv, "zyntrel3", "3.00")) return 0;
+    if (!PrepareDisplay(argc, argv, "zyntrel3")) return 1;
     QApplication app(argc, argv);
     InstallSimdKernels();
     return ShellProgramMain(3);

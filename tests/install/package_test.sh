@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user gets it: built by CPack from the build folder,
 # unpacked into a throwaway root, its programs and files where they belong
-# (the Slurm job script naming the packaged program),
-# the installed zyntrel-batch running a short benchmark, and lintian finding
-# no error.
+# (the Slurm job script naming the packaged program), its AppStream metadata
+# valid, the installed zyntrel-batch running a short benchmark, and lintian
+# finding no error.
 #   package_test.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,16 +15,23 @@ fail() { echo "FAIL: $*"; exit 1; }
 deb=$(ls "$tmp"/out/zyntrel_*_amd64.deb)
 echo "built $(basename "$deb")"
 
-# The run-time dependencies that the shared-library scan cannot see.
+# A Debian revision, and the run-time dependencies that the shared-library
+# scan cannot see, each package named once.
+version=$(dpkg-deb --field "$deb" Version)
+[[ $version =~ ^[0-9.]+-[0-9]+$ ]] || fail "version $version has no Debian revision"
 depends=$(dpkg-deb --field "$deb" Depends)
 for package in fonts-liberation libqt6svg6 libqt6widgets6 libc6; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+twice=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | sort | uniq -d)
+[ -z "$twice" ] || fail "Depends names $twice more than once: $depends"
 
 root=$tmp/root
 dpkg -x "$deb" "$root"
 for file in usr/bin/zyntrel3 usr/bin/zyntrel2 usr/bin/zyntrel-batch \
-            usr/share/applications/zyntrel3.desktop usr/share/applications/zyntrel2.desktop \
+            usr/share/applications/org.zyntrel.Zyntrel3.desktop usr/share/applications/org.zyntrel.Zyntrel2.desktop \
+            usr/share/metainfo/org.zyntrel.Zyntrel3.metainfo.xml usr/share/metainfo/org.zyntrel.Zyntrel2.metainfo.xml \
+            usr/share/bash-completion/completions/zyntrel-batch \
             usr/share/icons/hicolor/scalable/apps/zyntrel.svg usr/share/icons/hicolor/48x48/apps/zyntrel.png \
             usr/share/man/man1/zyntrel3.1.gz usr/share/man/man1/zyntrel2.1.gz usr/share/man/man1/zyntrel-batch.1.gz \
             usr/share/doc/zyntrel/README.md usr/share/doc/zyntrel/copyright \
@@ -41,6 +48,10 @@ for entry in "$root"/usr/share/applications/*.desktop; do
   program=$(sed -n 's/^Exec=//p' "$entry")
   [ -x "$root/usr/bin/$program" ] || fail "$entry starts $program, which is not installed"
 done
+# Software centres build their listings from the metadata; in the tree,
+# each launches a desktop entry that is there.
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "AppStream metadata"
+appstreamcli validate-tree --no-net "$root/usr" || fail "AppStream metadata and the desktop entries"
 size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' \
        "$root/usr/share/icons/hicolor/48x48/apps/zyntrel.png")
 [ "$size" = "48 48" ] || fail "the PNG icon is $size, not 48 48"

@@ -11,17 +11,9 @@ program=$1
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
-# The tests' X servers start and stop one at a time (the lock is the X11
-# test's too): servers that start side by side race for a display number and
-# can take one another's sockets, and an ending one still removes its own.
-xvfb_lock=/tmp/zyntrel-xvfb.lock
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    exec 9>"$xvfb_lock"; flock 9
-    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
-    exec 9>&-
-  fi
+  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,25 +27,17 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 
-# A server counts once a client has connected to it.
-exec 9>"$xvfb_lock"
-flock 9
-for attempt in 1 2 3; do
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 9>&- >/dev/null 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  if [ -s "$work/display" ] && DISPLAY=":$(cat "$work/display")" xdotool getdisplaygeometry >/dev/null 2>&1; then
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-exec 9>&-
-if [ -z "$xvfb_pid" ]; then
+# A private X server: Xvfb picks a display number that no other server on the
+# machine has and writes it on the pipe once it accepts clients (-displayfd).
+# -noreset: a server that resets when its last client leaves drops a client
+# that connects meanwhile, and xdotool's connections come and go.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! read -r display <"$work/display"; then
   echo "SKIPPED: Xvfb cannot start"; cat "$work/xvfb.log"; exit 77
 fi
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 
 # The program writes its log to the directory it starts in.
 cd "$work"

@@ -7,13 +7,10 @@
 #include <QDialog>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -103,14 +100,14 @@ TEST_F(X11EscKey, APressBeforeADialogOpensStillCounts) {
 
 namespace {
 
-// A private X server for this program: Xvfb writes its display number on a
-// pipe once it accepts clients. Servers that start side by side race for a
-// display number and can take one another's sockets, so the servers of the
-// tests start and stop one at a time (a lock shared with the smoke test), and
-// a server counts once a client has connected to it.
-pid_t SpawnXvfb(std::string* display) {
+// A private X server for this program. Xvfb picks a display number that no
+// other server on the machine has (-displayfd) and writes it on the pipe once
+// it accepts clients. -noreset: a server that resets when its last client
+// leaves drops a client that connects meanwhile, and xdotool's connections
+// come and go. Returns 0 when Xvfb cannot start.
+pid_t StartXvfb() {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0) return 0;
     pid_t pid = fork();
     if (pid == 0) {
         // The server ends with this program, and keeps none of its output
@@ -121,53 +118,24 @@ pid_t SpawnXvfb(std::string* display) {
         dup2(null, STDERR_FILENO);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
+               "1024x768x24", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    pollfd ready{fds[0], POLLIN, 0};
-    ssize_t got = pid > 0 && poll(&ready, 1, 10000) == 1 ? read(fds[0], number, sizeof number - 1) : -1;
+    // The number and a newline, or the end of the pipe when the server failed.
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    std::string digits(number, strcspn(number, "\n"));
-    *display = ":" + digits;
-    xcb_connection_t* connection = got > 0 ? xcb_connect(display->c_str(), nullptr) : nullptr;
-    bool accepts = connection && !xcb_connection_has_error(connection);
-    if (connection) xcb_disconnect(connection);
-    if (accepts) return pid;
-    if (pid > 0) {
+    if (pid < 0) return 0;
+    if (number.empty() || c != '\n') {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+        return 0;
     }
-    return -1;
-}
-
-// Held while a server starts or stops. Close-on-exec: the server must not
-// hold it on.
-int LockXvfbStarts() {
-    int lock = open("/tmp/zyntrel-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock >= 0) flock(lock, LOCK_EX);
-    return lock;
-}
-
-pid_t StartXvfb() {
-    int lock = LockXvfbStarts();
-    pid_t pid = -1;
-    std::string display;
-    for (int attempt = 0; attempt < 3 && pid < 0; attempt++) pid = SpawnXvfb(&display);
-    if (lock >= 0) close(lock);
-    if (pid > 0) setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", (":" + number).c_str(), 1);
     return pid;
-}
-
-// A server that is ending still removes its sockets, which may by then have
-// a newly started server's names: it ends inside the lock too.
-void StopXvfb(pid_t pid) {
-    int lock = LockXvfbStarts();
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    if (lock >= 0) close(lock);
 }
 
 }  // namespace
@@ -176,7 +144,7 @@ void StopXvfb(pid_t pid) {
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; i++) listing |= strcmp(argv[i], "--gtest_list_tests") == 0;
-    pid_t xvfb = listing ? -1 : StartXvfb();
+    pid_t xvfb = listing ? 0 : StartXvfb();
     haveDisplay = xvfb > 0;
     setenv("QT_QPA_PLATFORM", haveDisplay ? "xcb" : "offscreen", 1);
     int status;
@@ -185,6 +153,9 @@ int main(int argc, char** argv) {
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }
-    if (xvfb > 0) StopXvfb(xvfb);
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
     return status;
 }
