@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Zyntrel developers
+# SPDX-License-Identifier: MIT
 #SBATCH --job-name=zyntrel-fleet
 #SBATCH --exclusive
 #
