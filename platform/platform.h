@@ -11,12 +11,14 @@
 //   clock       PlatformCounter, PlatformCounterFrequency
 //   processor   PlatformCpuid, PlatformTimestamp, PlatformFaultGuard, probes
 //   system      PlatformVersionInfo, PlatformMemoryStatus, directories, files
+//   numbers     PlatformFormatC, PlatformVFormatC
 //   window      main window, messages, message boxes, Esc key state
 //   dialogs     modal dialogs from templates, their controls
 //   choosers    open and save file choosers
 //   canvas      GraphCanvas drawing operations
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -138,6 +140,14 @@ int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length);
 // close succeeded; on failure the target is as it was. A device or a pipe
 // is written in place; a folder gives fileCannotOpen.
 int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length);
+
+// ---- numbers (linux/numbers.cpp) ------------------------------------------
+
+// snprintf and vsnprintf in the C locale, whatever locale the process runs
+// in: a point before the decimals, no grouping. Every number the programs
+// write to a file, a stream or the graph goes through these.
+__attribute__((format(printf, 3, 4))) int PlatformFormatC(char* out, size_t size, const char* format, ...);
+int PlatformVFormatC(char* out, size_t size, const char* format, va_list arguments);
 
 // ---- memory (linux/memory.cpp) ---------------------------------------------
 

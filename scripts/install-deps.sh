@@ -19,6 +19,8 @@ packages=(
   groff-base              # the manual pages, checked against --help
   dpkg-dev                # the Debian package: dpkg-shlibdeps finds its dependencies
   desktop-file-utils lintian  # the package's test: desktop entries and lintian
+  locales                 # the sources the tests make de_DE, fr_FR and tr_TR from (localedef, into the build folder)
+  tmux                    # job control on a real terminal: Ctrl-Z and fg under an interactive bash
 )
 
 missing=()

@@ -4,7 +4,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,15 +94,17 @@ int32_t AskOnTerminal(const HeadlessMessageBox& box) {
 // One line on what was decided without asking, and why.
 int32_t AnswerUnasked(const HeadlessMessageBox& box, bool skip, const char* why) {
     std::string next = box.text.substr(0, box.text.find('\n'));  // "Next tests likely to take >15 seconds"
-    if (!next.empty()) next[0] = static_cast<char>(tolower(static_cast<unsigned char>(next[0])));
+    if (!next.empty() && next[0] >= 'A' && next[0] <= 'Z') next[0] = static_cast<char>(next[0] - 'A' + 'a');
     QString step = StepUnderWay();
     const char* precision = runState.phase == 2 ? "DP" : "SP";
+    char seconds[32];
+    PlatformFormatC(seconds, sizeof seconds, "%.1f", runState.lastSeconds);
     if (skip)
-        fprintf(stderr, "%s: %s took %.1f s; %s: skipping the remaining %s sizes (%s)\n", box.caption.c_str(),
-                qPrintable(step), runState.lastSeconds, next.c_str(), precision, why);
+        fprintf(stderr, "%s: %s took %s s; %s: skipping the remaining %s sizes (%s)\n", box.caption.c_str(),
+                qPrintable(step), seconds, next.c_str(), precision, why);
     else
-        fprintf(stderr, "%s: %s took %.1f s; %s: going on (%s)\n", box.caption.c_str(), qPrintable(step),
-                runState.lastSeconds, next.c_str(), why);
+        fprintf(stderr, "%s: %s took %s s; %s: going on (%s)\n", box.caption.c_str(), qPrintable(step), seconds,
+                next.c_str(), why);
     fflush(stderr);
     return skip ? idCancel : idOk;
 }
