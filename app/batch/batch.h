@@ -8,6 +8,7 @@
 //   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
 //   csv.cpp          CsvRecord, CsvText: RFC 4180 records
+//   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
 //   caches.cpp       ReadCaches: the processor's caches from sysfs; HoldingLevel
 //   cache_steps.cpp  BuildCacheReport, FindCacheSteps: working sets, levels, steps
 //   cache_report.cpp PrintCacheBlock, AddCacheFigures: the figures on stdout and in JSON
@@ -106,11 +107,24 @@ int TableCommand(const BatchOptions& options);
 // ---- csv.cpp --------------------------------------------------------------
 
 // One record: fields joined by commas, quoted (quotes doubled) when they hold
-// a comma, a quote or a line end; ended by CR LF.
+// a comma, a quote or a control character (a line end among them), which is
+// kept; ended by CR LF.
 QByteArray CsvRecord(const QStringList& fields);
 // A free text as a spreadsheet should show it: one that would start a
 // formula gets a leading apostrophe.
 QString CsvText(const QString& text);
+
+// ---- control_characters.cpp -----------------------------------------------
+
+// Bytes 0x00-0x1F but tab, and 0x7F: what a terminal would obey.
+bool IsControlCharacter(char c);
+// Each control character as \xNN (ESC is "\x1b"), the rest as it stands:
+// every text of a log printed on stdout or stderr goes through it.
+QByteArray VisibleText(const QByteArray& bytes);
+QString VisibleText(const QString& text);
+// A JSON document's bytes, every control character of its texts escaped
+// ("\u001b", DEL "\u007f").
+QByteArray JsonBytes(const QJsonObject& document);
 
 // ---- caches.cpp -----------------------------------------------------------
 

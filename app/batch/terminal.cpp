@@ -128,7 +128,8 @@ int32_t Answer(const HeadlessMessageBox& box) {
     if (IsTimeLimitQuestion(box)) return AnswerTimeLimit(box);
     if (!(ts.pageOn && IsReaderOutcome(box))) {
         EndProgress();
-        fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+        fprintf(stderr, "%s: %s\n", VisibleText(QByteArray::fromStdString(box.caption)).constData(),
+                VisibleText(QByteArray::fromStdString(box.text)).constData());
     }
     return idOk;
 }
