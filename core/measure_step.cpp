@@ -1,4 +1,9 @@
 // core/measure_step.cpp: one timed pass of one size in one precision.
+//
+// The timed interval holds the transform and nothing else. The process may
+// be stopped inside it (Ctrl-Z, SIGSTOP), and the interval would then hold
+// the stop too: the platform counts the continuations, and a pass during
+// which the count moved is measured again before anything else sees it.
 #include <cstdio>
 
 #include "core/core.h"
@@ -55,13 +60,17 @@ void MeasureStepSP() {
     MakeTwiddlesSP(n, -1);
     runState.spHighlight = runState.spHighlight == 1 ? 2 : 1;
     float f = static_cast<float>(n) * 0.0625f;
-    MakeSignalSP(n, f, f);
-    StartTimer();
-    if (m <= plainDriverMaxExponent)
-        FftPlainSP(m, n);
-    else
-        FftBurstSP(m, n);
-    StopTimer();
+    uint32_t continued;
+    do {  // a pass that held a stop is timed again, from a fresh signal
+        MakeSignalSP(n, f, f);
+        continued = PlatformContinueCount();
+        StartTimer();
+        if (m <= plainDriverMaxExponent)
+            FftPlainSP(m, n);
+        else
+            FftBurstSP(m, n);
+        StopTimer();
+    } while (PlatformContinueCount() != continued);
     resultsTable.sp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
     FinishStep();
 }
@@ -82,13 +91,17 @@ void MeasureStepDP() {
     MakeTwiddlesDP(n, -1);
     runState.dpHighlight = runState.dpHighlight == 1 ? 2 : 1;
     double f = static_cast<double>(n) * 0.0625;
-    MakeSignalDP(n, f, f);
-    StartTimer();
-    if (m <= plainDriverMaxExponent)
-        FftPlainDP(m, n);
-    else
-        FftBurstDP(m, n);
-    StopTimer();
+    uint32_t continued;
+    do {  // a pass that held a stop is timed again, from a fresh signal
+        MakeSignalDP(n, f, f);
+        continued = PlatformContinueCount();
+        StartTimer();
+        if (m <= plainDriverMaxExponent)
+            FftPlainDP(m, n);
+        else
+            FftBurstDP(m, n);
+        StopTimer();
+    } while (PlatformContinueCount() != continued);
     resultsTable.dp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
     FinishStep();
 }

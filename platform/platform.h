@@ -12,6 +12,7 @@
 //   processor   PlatformCpuid, PlatformTimestamp, PlatformFaultGuard, probes
 //   system      PlatformVersionInfo, PlatformMemoryStatus, directories, files
 //   numbers     PlatformFormatC, PlatformVFormatC
+//   stops       PlatformContinueCount, PlatformOnContinue
 //   window      main window, messages, message boxes, Esc key state
 //   dialogs     modal dialogs from templates, their controls
 //   choosers    open and save file choosers
@@ -148,6 +149,17 @@ int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length);
 // write to a file, a stream or the graph goes through these.
 __attribute__((format(printf, 3, 4))) int PlatformFormatC(char* out, size_t size, const char* format, ...);
 int PlatformVFormatC(char* out, size_t size, const char* format, va_list arguments);
+
+// ---- stops (linux/stops.cpp) ----------------------------------------------
+
+// The process may be stopped (Ctrl-Z, SIGSTOP) and continued at any moment,
+// inside a timed interval too. The number of continuations, counted from the
+// first call of either function on: an interval during which it changed held
+// a stop.
+uint32_t PlatformContinueCount();
+// Calls `resumed` on every continuation, from inside the signal handler: it
+// may only do what a handler may (a terminal's mode put back). Null: none.
+void PlatformOnContinue(void (*resumed)());
 
 // ---- memory (linux/memory.cpp) ---------------------------------------------
 

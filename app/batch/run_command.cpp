@@ -37,7 +37,7 @@ void StartConfiguredRun() {
 }
 
 int WriteLogAndRemember() {
-    rc.logResult = WriteLogEntry();
+    rc.logResult = WriteEntryHoldingInterrupts(WriteLogEntry);
     return rc.logResult;
 }
 
@@ -78,7 +78,7 @@ int RunCommand(const BatchOptions& options) {
     PrintCacheBlock(MachineCacheReport());
     bool completed = rc.logResult >= 0;
     bool exported = true;
-    if (!options.jsonFile.isEmpty() && !WriteJsonReport(options, governor, completed)) {
+    if (ExportWanted(options.jsonFile, &exported) && !WriteJsonReport(options, governor, completed)) {
         fprintf(stderr, "%s: Cannot write JSON file\n", qPrintable(options.jsonFile));
         exported = false;
     }
