@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/batch_spawn.h"
 #include "tests/robustness/batch_process.h"
 
 namespace {
@@ -46,12 +47,10 @@ std::string ShellOutput(const std::string& command) {
     return out;
 }
 
-class BatchLocale : public ::testing::Test {
+class BatchLocale : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zyntrel_batch_locale_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
         for (const char* locale : otherLocales) {
             UseLocale(locale);
             ASSERT_EQ(ShellOutput("locale -k decimal_point 2>&1"), "decimal_point=\",\"\n")
@@ -60,7 +59,7 @@ protected:
     }
     void TearDown() override {
         UseLocale("C");
-        EXPECT_EQ(system(("rm -rf " + Quoted(folder.string())).c_str()), 0);
+        ScratchFolderTest::TearDown();
     }
 
     // A folder of its own for each locale.
@@ -69,8 +68,6 @@ protected:
         fs::create_directories(place);
         return place;
     }
-
-    fs::path folder;
 };
 
 // What a command left: its status, both streams, and the files it wrote.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/batch_spawn.h"
 #include "tests/robustness/batch_process.h"
 
 namespace {
@@ -44,19 +45,16 @@ bool Obeyable(const std::string& text) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class HostileLog : public ::testing::Test {
+class HostileLog : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zyntrel_log_text_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
         std::ofstream(folder / "log.txt", std::ios::binary) << HostileLogText();
     }
     void TearDown() override {
         EXPECT_EQ(ReadWhole(folder / "log.txt"), HostileLogText()) << "the log keeps its bytes";
-        EXPECT_EQ(system(("rm -rf " + Quoted(folder.string())).c_str()), 0);
+        ScratchFolderTest::TearDown();
     }
-    fs::path folder;
 };
 
 TEST_F(HostileLog, TableShowsTheTextsAndTheCsvKeepsTheirBytes) {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/batch_spawn.h"
 #include "tests/file_contents.h"
 
 namespace {
@@ -25,49 +25,22 @@ namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class BatchSignals : public ::testing::Test {
+class BatchSignals : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zyntrel_batch_signals_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
         rlimit noCore{0, 0};  // SIGQUIT would leave a core file
         setrlimit(RLIMIT_CORE, &noCore);
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     // `run` with its log in the folder, stdin on `input`, stdout and stderr
-    // into out.txt and err.txt; the signal mask and dispositions a shell gives.
+    // into out.txt and err.txt.
     pid_t StartRun(int input, std::vector<std::string> arguments) {
-        std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        arguments.insert(arguments.begin(), {ZYNTREL_BATCH, "run", "--log", (folder / "runs.txt").string(), "--yes"});
-        std::vector<char*> argv;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, ZYNTREL_BATCH, &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        return pid;
+        arguments.insert(arguments.begin(), {"run", "--log", File("runs.txt").string(), "--yes"});
+        return SpawnBatch(arguments, input, File("out.txt").string(), File("err.txt").string());
     }
-    std::string Err() { return ReadWhole(folder / "err.txt"); }
-    std::string Log() { return ReadWhole(folder / "runs.txt"); }
+    std::string Err() { return ReadWhole(File("err.txt")); }
+    std::string Log() { return ReadWhole(File("runs.txt")); }
     fs::path File(const char* name) { return folder / name; }
-
-    fs::path folder;
 };
 
 int WaitStatus(pid_t pid) {

@@ -24,8 +24,12 @@ fail() {
   echo "FAILED: $*"
   echo "--- terminal"
   tmux -S "$socket" capture-pane -p -t t 2>/dev/null | grep -v '^$'
+  echo "--- steps"
+  cat "$work/steps" 2>/dev/null
   exit 1
 }
+# What the test did, with the program's state and the terminal's foreground group then.
+step() { echo "$(date +%T.%N) $* state=$(state) foreground=$(field 6)" >>"$work/steps"; }
 command -v tmux >/dev/null || fail "tmux is not installed (scripts/install-deps.sh installs it)"
 
 # wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND every 20 ms.
@@ -46,19 +50,22 @@ field() {
   stat=$(cat "/proc/$pid/stat" 2>/dev/null) && set -- ${stat##*) } && echo "${!n}"
 }
 state() { field 1; }
-in_front() { [ "$(field 6)" = "$pid" ]; }
-stopped() { [ "$(state)" = T ]; }
-going() { local s; s=$(state) && [ "$s" != T ]; }
+in_front() { gone || [ "$(field 6)" = "$pid" ]; }
 gone() { [ ! -e "/proc/$pid" ] || [ "$(state)" = Z ]; }
+# Each wait is over too when the run has ended meanwhile.
+stopped() { gone || [ "$(state)" = T ]; }
+going() { gone || [ "$(state)" != T ]; }
 # The terminal reads key by key, unechoed: the program's mode. (The shell's
 # line editor has such a mode too, but it reads only while no job runs.)
 key_mode() {
+  gone && return
   local mode
   mode=$(stty -F "$tty" -a 2>/dev/null) && grep -qE '(^| )-icanon( |$)' <<<"$mode" && grep -qE '(^| )-echo( |$)' <<<"$mode"
 }
 
 tmux -S "$socket" -f /dev/null new-session -d -x 200 -y 50 -s t \
-  "env -i PATH='$PATH' HOME='$work' TERM=xterm PS1='$ ' bash --noprofile --norc -i" || fail "tmux cannot start"
+  "env -i PATH='$PATH' HOME='$work' HISTFILE= TERM=xterm PS1='$ ' bash --noprofile --norc -i" ||
+  fail "tmux cannot start"
 tty=$(tmux -S "$socket" display -p -t t '#{pane_tty}')
 [ -c "$tty" ] || fail "no terminal for the pane"
 
@@ -69,25 +76,29 @@ pid=$(cat "$work/pid")
 wait_for 60 "the program does not take the terminal" key_mode
 
 for how in ctrl-z sigstop bg ctrl-z sigstop ctrl-z; do
-  gone && break
+  step "$how"
   case $how in
     ctrl-z | bg) keys C-z ;;
     sigstop) kill -STOP "$pid" ;;
   esac
   wait_for 30 "$how does not stop the program" stopped
+  gone && break
+  step stopped
   sleep 1
   if [ "$how" = bg ]; then
     keys bg Enter
     wait_for 30 "bg does not continue the program" going
     sleep 0.3
-    going || gone || fail "the program stopped in the background"
+    going || fail "the program stopped in the background"
+    step "going in the background"
   fi
   keys fg Enter
   wait_for 30 "fg after $how does not continue the program" going
-  gone && break
   wait_for 30 "fg after $how does not give the program the terminal" in_front
-  gone && break
+  step "going in front"
   wait_for 30 "after $how and fg the program does not put its key mode back" key_mode
+  gone && break
+  step "key mode"
   sleep 0.$((RANDOM % 3 + 1))
 done
 
