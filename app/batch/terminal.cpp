@@ -29,10 +29,12 @@ namespace {
 constexpr int escFollowMs = 50;
 
 // Signals whose default ends the program, and that it may catch: the
-// terminal is put back before each ends it. SIGPIPE and SIGXFSZ are ignored
-// from start-up; SIGINT is Ctrl-C's own (interrupts.cpp); faults are left
-// to the fault guard of the processor probes and the sanitizers.
-constexpr int endingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT};
+// terminal is put back before each ends it. Not among them: SIGPIPE and
+// SIGXFSZ, which the program ignores so that the write fails instead;
+// SIGINT, Ctrl-C's own (interrupts.cpp); and the faults, left to the fault
+// guard of the processor probes and to the sanitizers.
+constexpr int endingSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT};
 
 struct TerminalState {
     termios given{};  // the mode the terminal had when the program took it

@@ -141,7 +141,8 @@ const QRegularExpression decimalComma("[0-9],[0-9]");
 
 // Two minimum tables with the same sizes and, to three digits, the same times.
 void ExpectSameFigures(const std::string& table, const std::string& printed, const char* locale) {
-    QStringList rows = QString::fromStdString(table).split('\n'), expected = QString::fromStdString(printed).split('\n');
+    QStringList rows = QString::fromStdString(table).split('\n');
+    QStringList expected = QString::fromStdString(printed).split('\n');
     ASSERT_EQ(rows.size(), expected.size()) << locale << "\n" << table << printed;
     EXPECT_EQ(rows[0], expected[0]) << locale;
     for (qsizetype r = 1; r < rows.size() && !rows[r].isEmpty(); r++) {
@@ -186,7 +187,8 @@ TEST_F(BatchLocale, ARunWritesTheCFormatAndItsEntryReadsBackAnywhere) {
             EXPECT_FALSE(decimalComma.match(QString::fromStdString(text)).hasMatch()) << locale << "\n" << text;
 
         QJsonParseError error{};
-        QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(run.files["run.json"]), &error).object();
+        QByteArray json = QByteArray::fromStdString(run.files["run.json"]);
+        QJsonObject document = QJsonDocument::fromJson(json, &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << locale;
         EXPECT_GT(document["sp"].toArray()[0].toObject()["minimumMs"].toDouble(), 0.0) << locale;
 

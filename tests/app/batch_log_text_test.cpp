@@ -71,8 +71,8 @@ TEST_F(HostileLog, TableShowsTheTextsAndTheCsvKeepsTheirBytes) {
 }
 
 TEST_F(HostileLog, ShowAndCompareShowNothingATerminalWouldObey) {
-    for (const char* arguments : {"show log.txt --png shown.png", "show log.txt --entry 2", "compare log.txt log.txt --report",
-                                  "compare log.txt log.txt:1"}) {
+    for (const char* arguments : {"show log.txt --png shown.png", "show log.txt --entry 2",
+                                  "compare log.txt log.txt --report", "compare log.txt log.txt:1"}) {
         Outcome outcome = RunBatch(folder.string(), arguments);
         EXPECT_FALSE(Obeyable(outcome.out)) << arguments << "\n" << outcome.out;
         EXPECT_FALSE(Obeyable(outcome.err)) << arguments << "\n" << outcome.err;
