@@ -20,5 +20,5 @@ void FormatCellText(char out[8], double value) {
     if (value < 100.0) form = "%7.1f";
     if (value < 10.0) form = "%7.2f";
     if (value < 1.0) form = "%7.3f";
-    snprintf(out, 8, form, value);
+    PlatformFormatC(out, 8, form, value);  // a point, whatever the locale: the log reads back anywhere
 }

@@ -1,4 +1,9 @@
 // core/measure_step.cpp: one timed pass of one size in one precision.
+//
+// The timed interval holds the transform and nothing else. The process may
+// be stopped inside it (Ctrl-Z, SIGSTOP), and the interval would then hold
+// the stop too: the platform counts the continuations, and a pass during
+// which the count moved is measured again before anything else sees it.
 #include <cstdio>
 
 #include "core/core.h"
@@ -37,6 +42,30 @@ void FinishStep() {
     }
 }
 
+// The test signal of a size: its frequency is a sixteenth of the points.
+void SignalSP(int32_t n) {
+    float f = static_cast<float>(n) * 0.0625f;
+    MakeSignalSP(n, f, f);
+}
+
+void SignalDP(int32_t n) {
+    double f = static_cast<double>(n) * 0.0625;
+    MakeSignalDP(n, f, f);
+}
+
+// One transform of 2^m = n points timed, from a fresh signal; a try during
+// which the process was stopped is timed again.
+void TimeTransform(void (*makeSignal)(int32_t), void (*transform)(int32_t, int32_t), int32_t m, int32_t n) {
+    uint32_t continued;
+    do {
+        makeSignal(n);
+        continued = PlatformContinueCount();
+        StartTimer();
+        transform(m, n);
+        StopTimer();
+    } while (PlatformContinueCount() != continued);
+}
+
 }  // namespace
 
 void MeasureStepSP() {
@@ -54,14 +83,7 @@ void MeasureStepSP() {
     MakeBitReverseTable(m);
     MakeTwiddlesSP(n, -1);
     runState.spHighlight = runState.spHighlight == 1 ? 2 : 1;
-    float f = static_cast<float>(n) * 0.0625f;
-    MakeSignalSP(n, f, f);
-    StartTimer();
-    if (m <= plainDriverMaxExponent)
-        FftPlainSP(m, n);
-    else
-        FftBurstSP(m, n);
-    StopTimer();
+    TimeTransform(SignalSP, m <= plainDriverMaxExponent ? FftPlainSP : FftBurstSP, m, n);
     resultsTable.sp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
     FinishStep();
 }
@@ -81,14 +103,7 @@ void MeasureStepDP() {
     MakeBitReverseTable(m);
     MakeTwiddlesDP(n, -1);
     runState.dpHighlight = runState.dpHighlight == 1 ? 2 : 1;
-    double f = static_cast<double>(n) * 0.0625;
-    MakeSignalDP(n, f, f);
-    StartTimer();
-    if (m <= plainDriverMaxExponent)
-        FftPlainDP(m, n);
-    else
-        FftBurstDP(m, n);
-    StopTimer();
+    TimeTransform(SignalDP, m <= plainDriverMaxExponent ? FftPlainDP : FftBurstDP, m, n);
     resultsTable.dp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
     FinishStep();
 }

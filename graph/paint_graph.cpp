@@ -88,7 +88,7 @@ void ResultsTexts(GraphTexts* t) {
 // KBytes a size uses, 7 characters; from 16K on the benchmark uses more than
 // its tables, marked by an eighth character "+".
 void MemoryCell(char out[16], double kbytes, int32_t w) {
-    snprintf(out, 16, "%7.0f", kbytes);
+    PlatformFormatC(out, 16, "%7.0f", kbytes);
     size_t n = strlen(out);
     if (w >= 4) snprintf(out + n, 16 - n, "%s", "+");
 }
@@ -146,13 +146,13 @@ void AxisText(char out[32], double value, double scale) {
     if (scale >= 10.0)
         snprintf(out, 32, "%d", static_cast<int32_t>(value));
     else if (scale >= 1.0)
-        snprintf(out, 32, "%3.1f", value);
+        PlatformFormatC(out, 32, "%3.1f", value);
     else if (scale >= 0.1)
-        snprintf(out, 32, "%4.2f", value);
+        PlatformFormatC(out, 32, "%4.2f", value);
     else if (scale >= 0.01)
-        snprintf(out, 32, "%5.3f", value);
+        PlatformFormatC(out, 32, "%5.3f", value);
     else
-        snprintf(out, 32, "%6.4f", value);
+        PlatformFormatC(out, 32, "%6.4f", value);
 }
 
 void AxisLabels(GraphCanvas* c, int32_t cw) {

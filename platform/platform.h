@@ -11,12 +11,15 @@
 //   clock       PlatformCounter, PlatformCounterFrequency
 //   processor   PlatformCpuid, PlatformTimestamp, PlatformFaultGuard, probes
 //   system      PlatformVersionInfo, PlatformMemoryStatus, directories, files
+//   numbers     PlatformFormatC, PlatformVFormatC
+//   stops       PlatformContinueCount, PlatformOnContinue
 //   window      main window, messages, message boxes, Esc key state
 //   dialogs     modal dialogs from templates, their controls
 //   choosers    open and save file choosers
 //   canvas      GraphCanvas drawing operations
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -173,6 +176,26 @@ struct PlatformFilePlace {
     char name[256];
 };
 int32_t PlatformFilePlaceOf(const char* path, PlatformFilePlace* place);
+
+// ---- numbers (linux/numbers.cpp) ------------------------------------------
+
+// snprintf and vsnprintf in the C locale, whatever locale the process runs
+// in: a point before the decimals, no grouping. Every printf-style number
+// of a file, a stream or the graph is formatted with these (Qt's number
+// texts, QString::number and the JSON writer, know no locale already).
+__attribute__((format(printf, 3, 4))) int PlatformFormatC(char* out, size_t size, const char* format, ...);
+int PlatformVFormatC(char* out, size_t size, const char* format, va_list arguments);
+
+// ---- stops (linux/stops.cpp) ----------------------------------------------
+
+// The process may be stopped (Ctrl-Z, SIGSTOP) and continued at any moment,
+// inside a timed interval too. The number of continuations, counted from the
+// first call of either function on: an interval during which it changed held
+// a stop.
+uint32_t PlatformContinueCount();
+// Calls `resumed` on every continuation, from inside the signal handler: it
+// may only do what a handler may (a terminal's mode put back). Null: none.
+void PlatformOnContinue(void (*resumed)());
 
 // ---- memory (linux/memory.cpp) ---------------------------------------------
 

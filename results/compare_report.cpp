@@ -66,7 +66,7 @@ void FormatRatioLabel(char out[16], double ratio) {
     if (ratio > crTenOrMore)
         snprintf(out, 16, " >=10  ");
     else if (ratio != 0.0)
-        snprintf(out, 16, " %4.2f  ", ratio);
+        PlatformFormatC(out, 16, " %4.2f  ", ratio);
     else
         snprintf(out, 16, " N/A  ");
 }

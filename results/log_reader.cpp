@@ -10,7 +10,7 @@
 // to the next header line: an entry cut short (a crash, an old partial
 // write) cannot reach into the next one, which is then read as usual.
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -69,10 +69,16 @@ void LrSkipLines(FILE* file, int count) {
     for (int k = 0; k < count; k++) LrReadLine(file, line, &ended);
 }
 
+// Characters are told apart as ASCII, never as the locale would: under
+// tr_TR tolower('I') is not 'i', and a log must read the same everywhere.
+char LrLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+int LrIsDigit(char c) { return c >= '0' && c <= '9'; }
+int LrIsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Case is ignored; a line shorter than the prefix does not match.
 int LrStartsWith(const char* line, const char* prefix) {
     for (; *prefix; line++, prefix++)
-        if (tolower(static_cast<unsigned char>(*line)) != tolower(static_cast<unsigned char>(*prefix))) return 0;
+        if (LrLower(*line) != LrLower(*prefix)) return 0;
     return 1;
 }
 
@@ -97,12 +103,12 @@ int LrTakeInt(const char** text, int32_t* value) {
 }
 
 const char* LrSkipSpace(const char* p) {
-    while (*p && isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p && LrIsSpace(*p)) p++;
     return p;
 }
 
 const char* LrSkipWord(const char* p) {
-    while (*p && !isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p && !LrIsSpace(*p)) p++;
     return p;
 }
 
@@ -187,28 +193,30 @@ int LrTakeTableHeading(FILE* file, int skip) {
     return 1;
 }
 
-// A 7-character field as a C decimal conversion reads it: leading blanks, a
-// sign, digits with at most one point, an exponent; what does not convert
-// gives 0.0, so seven blanks are no value. An infinity, a NaN or a value
-// beyond a double's range reads 0.0 too.
+// A 7-character field as a C decimal conversion reads it in the C locale:
+// leading blanks, a sign, digits with at most one point, an exponent; what
+// does not convert gives 0.0, so seven blanks are no value. A value beyond
+// a double's range reads 0.0 too. The conversion is the C++ one, which
+// knows no locale: strtod under de_DE would stop at the point of "1.02".
 double LrFieldValue(const char* field) {
     char number[lrFieldChars + 1];
     size_t n = 0;
     size_t digits = 0;
     const char* p = LrSkipSpace(field);
-    if (*p == '+' || *p == '-') number[n++] = *p++;
-    for (; isdigit(static_cast<unsigned char>(*p)); digits++) number[n++] = *p++;
+    int negative = *p == '-';
+    if (*p == '+' || *p == '-') p++;
+    for (; LrIsDigit(*p); digits++) number[n++] = *p++;
     if (*p == '.')
-        for (number[n++] = *p++; isdigit(static_cast<unsigned char>(*p)); digits++) number[n++] = *p++;
+        for (number[n++] = *p++; LrIsDigit(*p); digits++) number[n++] = *p++;
     if (!digits) return 0.0;
     if (*p == 'e' || *p == 'E') {
         const char* exponent = p + 1 + (p[1] == '+' || p[1] == '-');
-        if (isdigit(static_cast<unsigned char>(*exponent)))
-            while (p < exponent || isdigit(static_cast<unsigned char>(*p))) number[n++] = *p++;
+        if (LrIsDigit(*exponent))
+            while (p < exponent || LrIsDigit(*p)) number[n++] = *p++;
     }
-    number[n] = '\0';
-    double value = strtod(number, nullptr);
-    return std::isfinite(value) ? value : 0.0;
+    double value = 0.0;
+    if (std::from_chars(number, number + n, value).ec != std::errc() || !std::isfinite(value)) return 0.0;
+    return negative ? -value : value;
 }
 
 // One row per size of the range: a size number of up to 5 digits (not used),
@@ -227,7 +235,7 @@ int32_t LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
             p++;
             k++;
         }
-        for (; k < 5 && isdigit(static_cast<unsigned char>(*p)); k++) p++;
+        for (; k < 5 && LrIsDigit(*p); k++) p++;
         int whole = 1;
         for (int32_t j = 0; j < runSettings.passes; j++) {
             char field[lrFieldChars + 1];

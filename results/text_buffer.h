@@ -11,7 +11,7 @@ struct TextBuffer {
     size_t length;
 };
 
-// Appends formatted text. The records' texts are bounded, so it cannot
-// overflow; if it ever did, the text would end at the buffer's end instead
-// of running past it.
+// Appends formatted text, numbers in the C format whatever the locale. The
+// records' texts are bounded, so it cannot overflow; if it ever did, the
+// text would end at the buffer's end instead of running past it.
 __attribute__((format(printf, 2, 3))) void TextAppend(TextBuffer* buffer, const char* format, ...);

@@ -23,6 +23,8 @@ packages=(
   python3                 # the shell tests: JSON documents, CSV on standard input, image sizes, free ports
   slurm-wlm munge         # the Slurm test's one-node cluster (tests/slurm/); it starts its own daemons
   appstream               # the package's test: appstreamcli validates the AppStream metadata
+  locales                 # the sources the tests make de_DE, fr_FR and tr_TR from (localedef, into the build folder)
+  tmux                    # job control on a real terminal: Ctrl-Z and fg under an interactive bash
 )
 # Daemons that the tests start themselves, never as system services.
 daemons="munge|slurmd|slurmctld"

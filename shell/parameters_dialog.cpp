@@ -19,7 +19,7 @@ void FillLists(PlatformDialog* dialog) {
     }
     PlatformListAdd(dialog, controlScaleList, "N/A");
     for (double choice : runSettings.scaleChoices) {
-        snprintf(text, sizeof text, "%6.3f", choice);
+        PlatformFormatC(text, sizeof text, "%6.3f", choice);
         PlatformListAdd(dialog, controlScaleList, text);
     }
 }

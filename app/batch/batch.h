@@ -8,11 +8,14 @@
 //   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
 //   csv.cpp          CsvRecord, CsvText: RFC 4180 records
+//   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
 //   caches.cpp       ReadCaches: the processor's caches from sysfs; HoldingLevel
 //   cache_steps.cpp  BuildCacheReport, FindCacheSteps: working sets, levels, steps
 //   cache_report.cpp PrintCacheBlock, AddCacheFigures: the figures on stdout and in JSON
 //   plot.cpp         SavePlot: ms per K against size as SVG or PNG
-//   terminal.cpp     Esc and Ctrl-C, the answers to the program's message boxes
+//   questions.cpp    AnswerMessageBoxes: the program's message boxes on stderr and the terminal
+//   terminal.cpp     the terminal's key mode across a run, stops and ending signals; Esc presses
+//   interrupts.cpp   Ctrl-C: the run ended, or after the log entry only the exports
 //   esc_keys.cpp     EscKeyReader: a lone Esc among the bytes of other keys
 //   progress.cpp     the progress display on stderr
 //   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
@@ -111,11 +114,24 @@ int TableCommand(const BatchOptions& options);
 // ---- csv.cpp --------------------------------------------------------------
 
 // One record: fields joined by commas, quoted (quotes doubled) when they hold
-// a comma, a quote or a line end; ended by CR LF.
+// a comma, a quote or a control character (a line end among them), which is
+// kept; ended by CR LF.
 QByteArray CsvRecord(const QStringList& fields);
 // A free text as a spreadsheet should show it: one that would start a
 // formula gets a leading apostrophe.
 QString CsvText(const QString& text);
+
+// ---- control_characters.cpp -----------------------------------------------
+
+// Bytes 0x00-0x1F but tab, and 0x7F: what a terminal would obey.
+bool IsControlCharacter(char c);
+// Each control character as \xNN (ESC is "\x1b"), the rest as it stands:
+// every text of a log printed on stdout or stderr goes through it.
+QByteArray VisibleText(const QByteArray& bytes);
+QString VisibleText(const QString& text);
+// A JSON document's bytes, every control character of its texts escaped
+// ("\u001b", DEL "\u007f").
+QByteArray JsonBytes(const QJsonObject& document);
 
 // ---- caches.cpp -----------------------------------------------------------
 
@@ -190,7 +206,7 @@ bool PlotFormatKnown(const QString& path);
 // message on stderr when it could not be written.
 bool SavePlot(const QString& path, const CacheReport& report);
 
-// ---- terminal.cpp ---------------------------------------------------------
+// ---- questions.cpp --------------------------------------------------------
 
 // Answers the program's message boxes: warnings go to stderr as
 // "caption: text"; the time-limit question is asked on the terminal, after
@@ -200,6 +216,24 @@ bool SavePlot(const QString& path, const CacheReport& report);
 // compare) the reader's own outcome warnings are left unsaid: the command
 // names the file and the entry itself.
 void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)());
+
+// ---- terminal.cpp ---------------------------------------------------------
+
+// Puts the terminal (when stdin is one) into a mode where keys are read
+// without Enter and not echoed; a lone Esc among them is an Esc press. The
+// mode it was given in comes back at a stop (Ctrl-Z) and at every signal
+// that ends the program; the key mode again on every continuation (fg).
+void InstallTerminal();
+void RestoreTerminal();
+// A question reads a line in the mode the terminal was given in (`asking`),
+// then the key mode is back.
+void SetQuestionMode(bool asking);
+// The mode the terminal was given in, when the program changed it; safe in
+// a signal handler.
+void PutTerminalBack();
+
+// ---- interrupts.cpp -------------------------------------------------------
+
 // Catches Ctrl-C from the first moment: the first one sets a flag of its
 // own, which a run reads at the end of every step (earlier Esc presses are
 // still consumed by start-up); a second one ends the program at once.
@@ -209,10 +243,14 @@ bool Interrupted();
 // For commands with nothing to finish (show, compare): ends the program now
 // when Ctrl-C came already, and from here on at the first one.
 void EndAtInterrupt();
-// Puts the terminal (when stdin is one) into a mode where keys are read
-// without Enter and not echoed; a lone Esc among them is an Esc press.
-void InstallTerminal();
-void RestoreTerminal();
+// Appends the run's log entry with Ctrl-C held back until it is written or
+// has failed; from then on Ctrl-C ends only the exports not yet begun.
+// Returns what `writeEntry` returns.
+int WriteEntryHoldingInterrupts(int (*writeEntry)());
+// Whether the export to `file` is to be written now: not when none was asked
+// (empty), nor once Ctrl-C came after a complete run, which loses it: one
+// line on stderr names it, and *exported turns false.
+bool ExportWanted(const QString& file, bool* exported);
 
 // ---- esc_keys.cpp ---------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/batch/batch.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ void PrintCacheBlock(const CacheReport& report) {
     printf("Steps of 15%% or more in ms per K over the size before:%s\n", report.steps.isEmpty() ? " none" : "");
     for (const CacheStep& step : report.steps) {
         QString outgrown = step.outgrown == levelUnknown ? QString() : "  outgrew " + LevelName(step.outgrown);
-        printf("  %s %5dK  x%.2f%s\n", precisionNames[step.precision], step.sizeK, step.ratio, qPrintable(outgrown));
+        char line[64];
+        PlatformFormatC(line, sizeof line, "  %s %5dK  x%.2f", precisionNames[step.precision], step.sizeK, step.ratio);
+        printf("%s%s\n", line, qPrintable(outgrown));
     }
     fflush(stdout);
 }

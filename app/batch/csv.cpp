@@ -1,4 +1,6 @@
 // app/batch/csv.cpp: records in the comma-separated form of RFC 4180.
+#include <algorithm>
+
 #include "app/batch/batch.h"
 
 QByteArray CsvRecord(const QStringList& fields) {
@@ -6,7 +8,7 @@ QByteArray CsvRecord(const QStringList& fields) {
     for (qsizetype i = 0; i < fields.size(); i++) {
         QByteArray field = fields[i].toUtf8();
         if (i > 0) record += ',';
-        if (field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n'))
+        if (field.contains(',') || field.contains('"') || std::any_of(field.begin(), field.end(), IsControlCharacter))
             record += '"' + field.replace("\"", "\"\"") + '"';
         else
             record += field;

@@ -1,6 +1,7 @@
 // app/batch/main.cpp: zyntrel-batch, the benchmark of the desktop programs without a display.
 #include <QGuiApplication>
 
+#include <clocale>
 #include <cstdio>
 
 #include "app/batch/batch.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");  // never a display: the canvas paints into an image
     qInstallMessageHandler(FilterQtMessages);
     QGuiApplication app(argc, argv);
+    // The application took the locale from the environment; numbers stay
+    // in the C format, as Qt documents (messages may follow the locale).
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName("zyntrel-batch");
     QCoreApplication::setApplicationVersion("3.00");
 

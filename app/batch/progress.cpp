@@ -46,14 +46,15 @@ void PrintLine(const StepPlace& place, bool cancelled) {
     else
         snprintf(share, sizeof share, terminal ? "%3d%%" : "%d%%", percent);
 
-    if (terminal) {
-        fprintf(stderr, "\r %s %5dK  pass %2d/%-2d  %-9s  %6.1f s ", PrecisionOf(place), SizeKOf(place),
-                place.passIndex + 1, runSettings.passes, share, elapsed);
-        ps.lineOpen = true;
-    } else {
-        fprintf(stderr, "%s %dK pass %d/%d %s %.1f s\n", PrecisionOf(place), SizeKOf(place), place.passIndex + 1,
-                runSettings.passes, share, elapsed);
-    }
+    char line[96];
+    if (terminal)
+        PlatformFormatC(line, sizeof line, "\r %s %5dK  pass %2d/%-2d  %-9s  %6.1f s ", PrecisionOf(place),
+                        SizeKOf(place), place.passIndex + 1, runSettings.passes, share, elapsed);
+    else
+        PlatformFormatC(line, sizeof line, "%s %dK pass %d/%d %s %.1f s\n", PrecisionOf(place), SizeKOf(place),
+                        place.passIndex + 1, runSettings.passes, share, elapsed);
+    ps.lineOpen = terminal;
+    fputs(line, stderr);
     fflush(stderr);
 }
 

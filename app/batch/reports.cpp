@@ -154,5 +154,5 @@ bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool 
         {"dp", Precision(resultsTable.dp)},
     };
     AddCacheFigures(&document, MachineCacheReport());
-    return WriteWhole(options.jsonFile, QJsonDocument(document).toJson());
+    return WriteWhole(options.jsonFile, JsonBytes(document));
 }

@@ -37,7 +37,7 @@ void StartConfiguredRun() {
 }
 
 int WriteLogAndRemember() {
-    rc.logResult = WriteLogEntry();
+    rc.logResult = WriteEntryHoldingInterrupts(WriteLogEntry);
     return rc.logResult;
 }
 
@@ -80,7 +80,7 @@ int RunCommand(const BatchOptions& options) {
     }
     bool completed = rc.logResult >= 0;
     bool exported = true;
-    if (!options.jsonFile.isEmpty() && !WriteJsonReport(options, governor, completed)) {
+    if (ExportWanted(options.jsonFile, &exported) && !WriteJsonReport(options, governor, completed)) {
         SayFileFailure(options.jsonFile, "Cannot write JSON file");
         exported = false;
     }

@@ -39,14 +39,14 @@ bool RunSession(void (*command)(), void (*paintNow)()) {
 
 bool SaveImages(const BatchOptions& options) {
     bool saved = true;
-    if (!options.bmpFile.isEmpty()) {
+    if (ExportWanted(options.bmpFile, &saved)) {
         snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", qPrintable(options.bmpFile));
-        saved = SaveGraphBmp() == 1;
+        if (SaveGraphBmp() != 1) saved = false;
     }
-    if (!options.pngFile.isEmpty() && !SaveGraphPng(qPrintable(options.pngFile))) {
+    if (ExportWanted(options.pngFile, &saved) && !SaveGraphPng(qPrintable(options.pngFile))) {
         SayFileFailure(options.pngFile, "Cannot write PNG file");
         saved = false;
     }
-    if (!options.plotFile.isEmpty() && !SavePlot(options.plotFile, MachineCacheReport())) saved = false;
+    if (ExportWanted(options.plotFile, &saved) && !SavePlot(options.plotFile, MachineCacheReport())) saved = false;
     return saved;
 }

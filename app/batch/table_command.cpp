@@ -113,7 +113,8 @@ QStringList RowFields(const TableRow& row, QString (*texts)(const QString&)) {
     return fields << row.note;
 }
 
-QString AsIs(const QString& text) { return text; }
+// On stdout every text of a log is shown, never obeyed by the terminal.
+QString Shown(const QString& text) { return VisibleText(text); }
 
 // Columns as wide as their widest cell: the texts (file, version, start,
 // system, processor) to the left, the numbers to the right, the note last.
@@ -152,7 +153,7 @@ int TableCommand(const BatchOptions& options) {
     prepareRuns = 0;  // no run follows: no clock probe, no page touching
     if (!RunSession(ReadLogs, nullptr)) return exitNotLogged;  // nothing is painted
     QList<QStringList> lines{HeaderFields()};
-    for (const TableRow& row : tc.rows) lines << RowFields(row, AsIs);
+    for (const TableRow& row : tc.rows) lines << RowFields(row, Shown);
     if (!OutputsToStandardOutput(options)) PrintTable(lines);
     bool written = options.csvFile.isEmpty() || WriteCsv(options.csvFile);
     // A log that cannot be opened, or no entry at all, fails the command; the

@@ -1,16 +1,25 @@
-// app/batch/terminal.cpp: Esc, Ctrl-C and questions on the terminal.
+// app/batch/terminal.cpp: the terminal's key-at-a-time mode during a run, Esc presses, and job control.
+//
+// While a run is under way, stdin (when it is a terminal) reads each key at
+// once, unechoed, so that a lone Esc is seen between two steps. The mode
+// the terminal was given in is put back wherever the program leaves it:
+//   - at the end of the run, and before a question, which reads a line;
+//   - on Ctrl-Z (SIGTSTP), before the process stops, so that the shell
+//     gets its terminal as it gave it; and on every continuation (fg,
+//     SIGCONT) the key mode is set again, since the shell has set its own
+//     in between and a read would otherwise wait for a whole line;
+//   - on every signal that ends the program (SIGTERM, SIGHUP, SIGQUIT ...),
+//     which then ends it as that signal does, and at a second Ctrl-C.
+// The terminal is touched only while the program is its foreground job: a
+// background job that set its mode, or read it, would be stopped for it.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <cerrno>
 
 #include "app/batch/batch.h"
-#include "core/core.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -19,162 +28,139 @@ namespace {
 // one key; terminals send a key's sequence in one piece.
 constexpr int escFollowMs = 50;
 
+// Signals whose default ends the program, and that it may catch: the
+// terminal is put back before each ends it. Not among them: SIGPIPE and
+// SIGXFSZ, which the program ignores so that the write fails instead;
+// SIGINT, Ctrl-C's own (interrupts.cpp); and the faults, left to the fault
+// guard of the processor probes and to the sanitizers.
+constexpr int endingSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT};
+
 struct TerminalState {
-    bool raw = false;  // stdin is a terminal put into key-at-a-time mode
-    termios saved{};
-    LongAnswer longAnswer = LongAnswer::ask;
-    bool (*pageOn)() = nullptr;
-    EscKeyReader keys;
+    termios given{};  // the mode the terminal had when the program took it
+    termios keys{};   // key at a time, unechoed
+    EscKeyReader reader;
 };
 TerminalState ts;
-volatile sig_atomic_t interrupts = 0;
-volatile sig_atomic_t endAtInterrupt = 0;
-volatile sig_atomic_t rawForHandler = 0;  // ts.saved is to be put back on the way out
+// Read by the signal handlers.
+volatile sig_atomic_t taken = 0;      // stdin is a terminal whose mode the program changes
+volatile sig_atomic_t keyMode = 0;    // the key mode is wanted now (a run, no question)
 
-void SetRaw(bool on) {
-    if (!isatty(STDIN_FILENO)) return;
-    if (!on) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &ts.saved);
-        return;
-    }
-    termios t = ts.saved;
-    t.c_lflag &= ~(ICANON | ECHO);  // ISIG stays: Ctrl-C still raises SIGINT
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+// The program's terminal is stdin's, and it runs as the terminal's
+// foreground job (or the terminal is not its controlling one, so that no
+// job control applies). Safe in a signal handler.
+bool InForeground() {
+    pid_t group = tcgetpgrp(STDIN_FILENO);
+    return group < 0 ? errno == ENOTTY : group == getpgrp();
+}
+
+void SetMode(const termios* mode) {
+    if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, mode);
+}
+
+// The key mode, when it is wanted and the terminal is not in it: after a
+// continuation, or a shell that set its own mode without stopping the job
+// (bg, then fg).
+void KeepKeyMode() {
+    termios now;
+    if (!keyMode || !InForeground() || tcgetattr(STDIN_FILENO, &now) != 0) return;
+    if ((now.c_lflag & (ICANON | ECHO)) != (ts.keys.c_lflag & (ICANON | ECHO)) || now.c_cc[VMIN] != 0 ||
+        now.c_cc[VTIME] != 0)
+        tcsetattr(STDIN_FILENO, TCSANOW, &ts.keys);
+}
+
+void OnContinue() {
+    if (keyMode) SetMode(&ts.keys);
+}
+
+// Ctrl-Z: the terminal as it was given, then the stop itself, with the
+// signal's own default so that the shell reports it as usual.
+void OnTerminalStop(int signal) {
+    int savedErrno = errno;
+    PutTerminalBack();
+    struct sigaction stop {}, handler {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(signal, &stop, &handler);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    raise(signal);  // held back until unblocked: the process stops there
+    sigprocmask(SIG_UNBLOCK, &just, nullptr);
+    // Continued: OnContinue has put the key mode back.
+    sigaction(signal, &handler, nullptr);
+    errno = savedErrno;
+}
+
+// The handler is reset to the default on entry: the signal raised again
+// ends the program as it would have, status and core dump alike.
+void OnEndingSignal(int signal) {
+    PutTerminalBack();
+    raise(signal);
+}
+
+void Catch(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    // A signal ignored when the program started (nohup, a background job) stays so.
+    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+    action = {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
 // Reads what was typed since the last look; each lone Esc is an Esc press.
 // An ESC that ends what has arrived waits a moment for the rest of its key.
+// Nothing is read that has not arrived, whatever the terminal's mode.
 void PollTerminal() {
+    if (!InForeground()) return;  // a background job's keys are not its own
+    KeepKeyMode();
     unsigned char bytes[64];
     for (;;) {
-        ssize_t count;
-        while ((count = read(STDIN_FILENO, bytes, sizeof bytes)) > 0)
-            for (int presses = EscKeysFeed(&ts.keys, bytes, static_cast<size_t>(count)); presses > 0; presses--)
-                HeadlessPressEsc();
-        if (!EscKeysPending(&ts.keys)) return;
         pollfd input{STDIN_FILENO, POLLIN, 0};
+        ssize_t count;
+        while (poll(&input, 1, 0) > 0 && (count = read(STDIN_FILENO, bytes, sizeof bytes)) > 0)
+            for (int presses = EscKeysFeed(&ts.reader, bytes, static_cast<size_t>(count)); presses > 0; presses--)
+                HeadlessPressEsc();
+        if (!EscKeysPending(&ts.reader)) return;
         if (poll(&input, 1, escFollowMs) <= 0) {
-            if (EscKeysTimeOut(&ts.keys)) HeadlessPressEsc();
+            if (EscKeysTimeOut(&ts.reader)) HeadlessPressEsc();
             return;
         }
     }
 }
 
-// The first Ctrl-C asks the run to end after the current step; a second one,
-// or the first in a command with nothing to finish, ends the program at once.
-void OnInterrupt(int) {
-    interrupts = interrupts + 1;
-    if (interrupts == 1 && !endAtInterrupt) return;
-    if (rawForHandler) tcsetattr(STDIN_FILENO, TCSANOW, &ts.saved);
-    _exit(exitCancelled);
-}
-
-bool IsTimeLimitQuestion(const HeadlessMessageBox& box) {
-    return (box.style & 0xF) == mbOkCancel;
-}
-
-// The log reader's own outcomes; show and compare report them per file and entry.
-bool IsReaderOutcome(const HeadlessMessageBox& box) {
-    for (const char* text : {"Cannot open graph log file", "No graph found", "No more graphs found"})
-        if (box.text == text) return true;
-    return false;
-}
-
-int32_t AskOnTerminal(const HeadlessMessageBox& box) {
-    fprintf(stderr, "%s: %s [OK/cancel] ", box.caption.c_str(), box.text.c_str());
-    fflush(stderr);
-    if (ts.raw) SetRaw(false);
-    char line[64];
-    bool cancel = fgets(line, sizeof line, stdin) && (line[0] == 'c' || line[0] == 'C');
-    if (ts.raw) SetRaw(true);
-    return cancel ? idCancel : idOk;
-}
-
-// One line on what was decided without asking, and why.
-int32_t AnswerUnasked(const HeadlessMessageBox& box, bool skip, const char* why) {
-    std::string next = box.text.substr(0, box.text.find('\n'));  // "Next tests likely to take >15 seconds"
-    if (!next.empty()) next[0] = static_cast<char>(tolower(static_cast<unsigned char>(next[0])));
-    QString step = StepUnderWay();
-    const char* precision = runState.phase == 2 ? "DP" : "SP";
-    if (skip)
-        fprintf(stderr, "%s: %s took %.1f s; %s: skipping the remaining %s sizes (%s)\n", box.caption.c_str(),
-                qPrintable(step), runState.lastSeconds, next.c_str(), precision, why);
-    else
-        fprintf(stderr, "%s: %s took %.1f s; %s: going on (%s)\n", box.caption.c_str(), qPrintable(step),
-                runState.lastSeconds, next.c_str(), why);
-    fflush(stderr);
-    return skip ? idCancel : idOk;
-}
-
-int32_t AnswerTimeLimit(const HeadlessMessageBox& box) {
-    ShowProgressBeforeQuestion();
-    switch (ts.longAnswer) {
-        case LongAnswer::ok:
-            return AnswerUnasked(box, false, "--yes");
-        case LongAnswer::cancel:
-            return AnswerUnasked(box, true, "--skip-long");
-        case LongAnswer::ask:
-            break;
-    }
-    if (isatty(STDIN_FILENO)) return AskOnTerminal(box);
-    return AnswerUnasked(box, false, "no terminal to ask; --skip-long skips them");
-}
-
-int32_t Answer(const HeadlessMessageBox& box) {
-    if ((box.style & 0xF) == mbYesNo) return !ts.pageOn || ts.pageOn() ? idYes : idNo;
-    if (IsTimeLimitQuestion(box)) return AnswerTimeLimit(box);
-    if (!(ts.pageOn && IsReaderOutcome(box))) {
-        EndProgress();
-        fprintf(stderr, "%s: %s%s\n", box.caption.c_str(), box.text.c_str(),
-                FileReasonAfter(box.text.c_str()).constData());
-    }
-    return idOk;
-}
-
 }  // namespace
 
-void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)()) {
-    ts.longAnswer = longAnswer;
-    ts.pageOn = pageOn;
-    HeadlessSetAnswerer(Answer);
-}
-
-void InstallInterruptHandler() {
-    struct sigaction action {};
-    // A program started with Ctrl-C ignored (a background job) keeps it so.
-    if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
-    action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    // One that arrived before this moment, held back by a blocked mask, comes now.
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-}
-
-bool Interrupted() { return interrupts > 0; }
-
-void EndAtInterrupt() {
-    endAtInterrupt = 1;
-    if (interrupts > 0) _exit(exitCancelled);
-}
-
 void InstallTerminal() {
-    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &ts.saved) == 0) {
-        ts.raw = true;
-        rawForHandler = 1;
-        SetRaw(true);
-        HeadlessSetEscPoller(PollTerminal);
-    }
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &ts.given) != 0) return;
+    ts.keys = ts.given;
+    ts.keys.c_lflag &= ~(ICANON | ECHO);  // ISIG stays: Ctrl-C still raises SIGINT, Ctrl-Z SIGTSTP
+    ts.keys.c_cc[VMIN] = 0;
+    ts.keys.c_cc[VTIME] = 0;
+    for (int signal : endingSignals) Catch(signal, OnEndingSignal, SA_RESETHAND);
+    Catch(SIGTSTP, OnTerminalStop, SA_RESTART);
+    PlatformOnContinue(OnContinue);
+    taken = 1;
+    keyMode = 1;
+    SetMode(&ts.keys);
+    HeadlessSetEscPoller(PollTerminal);
 }
 
 void RestoreTerminal() {
-    if (ts.raw) SetRaw(false);
-    ts.raw = false;
-    rawForHandler = 0;
     HeadlessSetEscPoller(nullptr);
+    keyMode = 0;
+    PutTerminalBack();
+    taken = 0;
+}
+
+void SetQuestionMode(bool asking) {
+    if (!taken) return;
+    keyMode = !asking;
+    SetMode(asking ? &ts.given : &ts.keys);
+}
+
+void PutTerminalBack() {
+    if (taken) SetMode(&ts.given);
 }

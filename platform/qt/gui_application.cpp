@@ -1,6 +1,8 @@
 // platform/qt/gui_application.cpp: the QGuiApplication that fonts need, made on first use.
 #include <QGuiApplication>
 
+#include <clocale>
+
 #include "platform/qt/qt_canvas.h"
 
 void QtEnsureGuiApplication() {
@@ -15,4 +17,5 @@ void QtEnsureGuiApplication() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) argc = 1;
     static QGuiApplication* application = new QGuiApplication(argc, argv);
     (void)application;
+    std::setlocale(LC_NUMERIC, "C");  // the application took the locale from the environment; numbers stay C
 }

@@ -5,7 +5,6 @@
 #include <pty.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tests/batch_spawn.h"
 
 namespace {
 
@@ -298,31 +299,10 @@ TEST(BatchProgram, EntryNumbersNeverDisagreeWithThePicture) {
 // A default run of 12 passes in `dir`, started with stdin on `input` (a
 // terminal or /dev/null); SIGINT held back at the start when `holdInterrupt`.
 pid_t StartRun(const QString& dir, int input, bool holdInterrupt, std::vector<std::string> extra = {}) {
-    std::string out = (dir + "/out.txt").toStdString();
-    std::string err = (dir + "/err.txt").toStdString();
-    std::string log = (dir + "/runs.txt").toStdString();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t mask;
-    sigemptyset(&mask);
-    if (holdInterrupt) sigaddset(&mask, SIGINT);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    std::vector<std::string> arguments = {ZYNTREL_BATCH, "run", "--log", log, "--yes", "--passes", "12"};
+    std::vector<std::string> arguments = {"run", "--log", (dir + "/runs.txt").toStdString(), "--yes", "--passes", "12"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, ZYNTREL_BATCH, &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
+    return SpawnBatch(arguments, input, (dir + "/out.txt").toStdString(), (dir + "/err.txt").toStdString(),
+                      holdInterrupt);
 }
 
 // Waits for the first progress line on stderr: the run's steps have begun.
