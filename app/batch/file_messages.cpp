@@ -13,10 +13,12 @@ void SayFileFailure(const QString& path, const char* text, const char* why) {
     } else if (!why) {
         why = PlatformFileError();
     }
+    // A name may come from a folder listing (table *.txt): shown, not obeyed.
+    QByteArray shown = VisibleText(path.toUtf8());
     if (why[0] != '\0')
-        fprintf(stderr, "%s: %s (%s)\n", qPrintable(path), text, why);
+        fprintf(stderr, "%s: %s (%s)\n", shown.constData(), text, why);
     else
-        fprintf(stderr, "%s: %s\n", qPrintable(path), text);
+        fprintf(stderr, "%s: %s\n", shown.constData(), text);
 }
 
 QByteArray FileReasonAfter(const char* text) {
