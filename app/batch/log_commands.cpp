@@ -103,8 +103,21 @@ bool RunLogSession(const BatchOptions& options, void (*command)()) {
 int ShowCommand(const BatchOptions& options) {
     if (!RunLogSession(options, ShowEntry) || !lc.allLoaded) return exitNotLogged;
     PrintMinimumTable(options.mflops);
-    if (options.caches) PrintCacheBlock(MachineCacheReport());
-    return ExportStatus(SaveImages(options));
+    // A log does not record its machine's caches: this machine's only when asked.
+    const CacheReport report = MachineCacheReport(options.caches);
+    if (options.caches) PrintCacheBlock(report);
+    bool exported = true;
+    JsonSource json;
+    json.logged = true;
+    json.completed = lastLoadedCutFrom < 0;
+    json.logFile = options.logA.file;
+    json.report = &report;
+    if (!options.jsonFile.isEmpty() && !WriteJsonReport(options.jsonFile, json)) {
+        fprintf(stderr, "%s: Cannot write JSON file\n", qPrintable(options.jsonFile));
+        exported = false;
+    }
+    if (!SaveImages(options, &report)) exported = false;
+    return ExportStatus(exported);
 }
 
 int CompareCommand(const BatchOptions& options) {

@@ -37,7 +37,7 @@ bool RunSession(void (*command)(), void (*paintNow)()) {
     return commandCarriedOut;
 }
 
-bool SaveImages(const BatchOptions& options) {
+bool SaveImages(const BatchOptions& options, const CacheReport* report) {
     bool saved = true;
     if (!options.bmpFile.isEmpty()) {
         snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", qPrintable(options.bmpFile));
@@ -47,6 +47,6 @@ bool SaveImages(const BatchOptions& options) {
         fprintf(stderr, "%s: Cannot write PNG file\n", qPrintable(options.pngFile));
         saved = false;
     }
-    if (!options.plotFile.isEmpty() && !SavePlot(options.plotFile, MachineCacheReport())) saved = false;
+    if (report && !options.plotFile.isEmpty() && !SavePlot(options.plotFile, *report)) saved = false;
     return saved;
 }
