@@ -9,7 +9,8 @@
 // passes, and the processor time the hypervisor and the scheduler took.
 //
 // Contents, by the file that defines them:
-//   figures.cpp        Mflops, AtTimerResolution, FieldRounding, PassSpread, WorkingSetBytes
+//   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
+//                      WorkingSetBytes
 //   levels.cpp         SetAnalysisCaches, HoldingLevel, LevelName, FormatBytes
 //   size_figures.cpp   FillSizeFigures: each size's minimum, MFLOPS, spread, rounding, level
 //   drops.cpp          dropFallMinimum, FallIsReal, FindDrops
@@ -32,11 +33,14 @@ double Mflops(int32_t sizeIndex, double minimumMs);
 // Milliseconds rounded to the performance counter's resolution, so that the
 // shortest text of the double is the timer's own digits.
 double AtTimerResolution(double ms);
-// What the log's 7-character field of `ms` can be off by, over `ms`: half
-// its last digit (0.0005 below 1 ms, 0.005 below 10 ...). 0.006 is +-8.3%.
+// Milliseconds as the log's 7-character field holds them: to 3 decimals
+// below 1 ms, 2 below 10, 1 below 100, whole above.
+double AsLogged(double ms);
+// What the log's field of `ms` can be off by, over `ms`: half its last
+// digit (0.0005 below 1 ms, 0.005 below 10 ...). 0.006 is +-8.3%.
 double FieldRounding(double ms);
-// The spread of a size's passes: second-fastest over fastest, less 1
-// (0.031 is 3.1%); 0.0 with fewer than two timed passes.
+// The spread of a size's passes, as logged: second-fastest over fastest,
+// less 1 (0.031 is 3.1%); 0.0 with fewer than two timed passes.
 double PassSpread(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes);
 // The bytes one timed transform of size index i touches, precision 0 single,
 // 1 double. Indices beyond the ladder (-1, 11) halve or double its ends.
@@ -52,7 +56,7 @@ struct SizeFigure {
     int32_t sizeIndex;
     int32_t sizeK;
     int32_t passesTimed;  // passes with a value
-    double minimumMs;     // of one transform, the fastest pass; 0.0 not measured
+    double minimumMs;     // of one transform, the fastest pass as logged; 0.0 not measured
     double timedMs;       // of every timed pass
     double mflops;        // of the minimum; 0.0 not measured
     double spread;        // PassSpread

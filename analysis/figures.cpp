@@ -20,6 +20,13 @@ double AtTimerResolution(double ms) {
     return std::round(ms * scale) / scale;
 }
 
+double AsLogged(double ms) {
+    if (!(ms > 0.0)) return 0.0;
+    if (ms >= 9999999.5) return 9999999.0;  // the largest a field holds
+    double scale = ms < 1.0 ? 1000.0 : ms < 10.0 ? 100.0 : ms < 100.0 ? 10.0 : 1.0;
+    return std::round(ms * scale) / scale;
+}
+
 double FieldRounding(double ms) {
     if (!(ms > 0.0)) return 0.0;
     // The field's decimals by the log writer's thresholds: 3 below 1, 2 below 10, 1 below 100, else none.
@@ -30,7 +37,7 @@ double FieldRounding(double ms) {
 double PassSpread(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes) {
     double fastest = 0.0, second = 0.0;
     for (int32_t j = 0; j < std::min(passes, tableColumns); j++) {
-        double v = table[sizeIndex][j];
+        double v = AsLogged(table[sizeIndex][j] * runSettings.sizeK[sizeIndex]);
         if (!(v > 0.0)) continue;
         if (fastest == 0.0 || v < fastest) {
             second = fastest;

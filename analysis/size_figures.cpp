@@ -1,4 +1,7 @@
 // analysis/size_figures.cpp: each size of a result set's range as the analysis sees it.
+//
+// The times are read as the log holds them (three significant digits at
+// most), so that a run and its logged entry give the same figures.
 #include "analysis/analysis.h"
 
 void FillSizeFigures(CacheAnalysis* analysis, int32_t precision, const double table[sizeCountMax][tableColumns]) {
@@ -13,7 +16,7 @@ void FillSizeFigures(CacheAnalysis* analysis, int32_t precision, const double ta
             size->passesTimed++;
             size->timedMs += table[i][j] * size->sizeK;
         }
-        size->minimumMs = SizeMinimum(table, i) * size->sizeK;
+        size->minimumMs = AsLogged(SizeMinimum(table, i) * size->sizeK);
         size->mflops = Mflops(i, size->minimumMs);
         size->spread = PassSpread(table, i, runSettings.passes);
         size->rounding = FieldRounding(size->minimumMs);

@@ -180,6 +180,8 @@ double PlotY(const PlotAxes& axes, double mflops);
 void DrawPlotAxes(QPainter& p, const PlotAxes& axes);
 // A dashed line at each data cache's nominal capacity, labelled "L2 1 MB".
 void DrawCacheLines(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis);
+// Below each size's dot, a light bar down to the MFLOPS of its second-fastest pass: its noise.
+void DrawSpreads(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int32_t count, const QColor& colour);
 // One precision's sizes as a line through dots; a size without a time breaks it.
 void DrawThroughput(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int32_t count, const QColor& colour,
                     double width);

@@ -58,9 +58,10 @@ QString LevelLine(const LevelFigures& level) {
     line += level.effectiveAtDrop ? QString(": this run's plateau ended near %1").arg(Bytes(level.effectiveBytes))
                                   : QString(": this run's plateau held to %1, the largest size in it")
                                         .arg(Bytes(level.effectiveBytes));
-    // A precision whose plateau ended sooner says so.
+    // A precision whose plateau ended noticeably sooner says so.
     for (int precision = 0; precision < 2; precision++)
-        if (level.reachAtDrop[precision] && level.reachBytes[precision] < level.effectiveBytes)
+        if (level.reachAtDrop[precision] && Bytes(level.reachBytes[precision]) != Bytes(level.effectiveBytes) &&
+            level.reachBytes[precision] < level.effectiveBytes)
             line += QString("; %1's ended near %2").arg(precisionNames[precision], Bytes(level.reachBytes[precision]));
     QStringList plateaus;
     for (int precision = 0; precision < 2; precision++)

@@ -168,6 +168,17 @@ void DrawThroughput(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, 
     p.setBrush(Qt::NoBrush);
 }
 
+void DrawSpreads(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int32_t count, const QColor& colour) {
+    QColor light = colour;
+    light.setAlpha(90);
+    p.setPen(QPen(light, 5, Qt::SolidLine, Qt::FlatCap));
+    for (int32_t k = 0; k < count; k++) {
+        if (!(sizes[k].mflops > 0.0) || sizes[k].passesTimed < 2) continue;
+        double x = PlotX(axes, static_cast<double>(sizes[k].workingSetBytes));
+        p.drawLine(QPointF(x, PlotY(axes, sizes[k].mflops)), QPointF(x, PlotY(axes, sizes[k].mflops / (1 + sizes[k].spread))));
+    }
+}
+
 namespace {
 
 // ---- the plot of one result set ---------------------------------------------------
@@ -196,12 +207,63 @@ void DrawReachBars(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analy
     }
 }
 
+// What a drop's label must not cover: the curves' segments and dots, and
+// the rings and labels of the drops.
+struct PlotObstacles {
+    QList<QLineF> segments;
+    QList<QRectF> boxes;
+};
+
+bool Crosses(const QRectF& box, const QLineF& segment) {
+    if (box.contains(segment.p1()) || box.contains(segment.p2())) return true;
+    const QLineF edges[] = {{box.topLeft(), box.topRight()}, {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()}, {box.bottomLeft(), box.topLeft()}};
+    for (const QLineF& edge : edges)
+        if (segment.intersects(edge, nullptr) == QLineF::BoundedIntersection) return true;
+    return false;
+}
+
+bool Covers(const PlotObstacles& obstacles, const QRectF& box) {
+    for (const QRectF& other : obstacles.boxes)
+        if (other.intersects(box)) return true;
+    for (const QLineF& segment : obstacles.segments)
+        if (Crosses(box, segment)) return true;
+    return false;
+}
+
+PlotObstacles CurvesAndRings(const PlotAxes& axes, const CacheAnalysis& analysis) {
+    PlotObstacles obstacles;
+    for (int precision = 0; precision < 2; precision++) {
+        QPointF last;
+        bool open = false;
+        for (int32_t k = 0; k < analysis.sizeCount[precision]; k++) {
+            const SizeFigure& size = analysis.sizes[precision][k];
+            if (!(size.mflops > 0.0)) {
+                open = false;
+                continue;
+            }
+            QPointF point(PlotX(axes, static_cast<double>(size.workingSetBytes)), PlotY(axes, size.mflops));
+            if (open) obstacles.segments << QLineF(last, point);
+            obstacles.boxes << QRectF(point - QPointF(4, 4), QSizeF(8, 8));
+            last = point;
+            open = true;
+        }
+    }
+    for (int32_t d = 0; d < analysis.dropCount; d++) {
+        const Drop& drop = analysis.drops[d];
+        QPointF at(PlotX(axes, static_cast<double>(drop.workingSetBytes)), PlotY(axes, drop.mflopsAfter));
+        obstacles.boxes << QRectF(at - QPointF(9, 9), QSizeF(18, 18));
+    }
+    return obstacles;
+}
+
 // A ring around the first size at the lower throughput, and its size and
-// fall: single precision's above its curve, double precision's below, each
-// moved on past the labels already placed.
+// fall beside it: single precision's above its point where there is room,
+// double precision's below, else at a corner or a side, never over a curve,
+// a ring or another label where any of the places is free.
 void DrawDrops(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis) {
     QFontMetricsF metrics(p.font());
-    QList<QRectF> placed;
+    PlotObstacles obstacles = CurvesAndRings(axes, analysis);
     for (int32_t d = 0; d < analysis.dropCount; d++) {
         const Drop& drop = analysis.drops[d];
         QPointF at(PlotX(axes, static_cast<double>(drop.workingSetBytes)), PlotY(axes, drop.mflopsAfter));
@@ -210,14 +272,31 @@ void DrawDrops(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis)
         p.drawEllipse(at, 8.5, 8.5);
         QString label = QString("%1K %2%3%").arg(drop.sizeK).arg(QChar(0x2212)).arg(drop.fallPercent, 0, 'f', 0);
         const double width = metrics.horizontalAdvance(label) + 4, height = metrics.height();
-        const double down = drop.precision == 0 ? -1 : 1;
-        QRectF box(at.x() - width / 2, drop.precision == 0 ? at.y() - 11 - height : at.y() + 11, width, height);
-        box.moveLeft(std::clamp(box.left(), axes.area.left() + 2, axes.area.right() - 2 - width));
-        for (int tries = 0; tries < 12 && std::any_of(placed.begin(), placed.end(),
-                                                       [&](const QRectF& other) { return other.intersects(box); });
-             tries++)
-            box.translate(0, down * (height + 1));
-        placed << box;
+        // Above, below and beside the ring, then at its corners.
+        const double x[3] = {at.x() - width / 2, at.x() + 8, at.x() - 8 - width};
+        const double y[3] = {at.y() - 11 - height, at.y() + 11, at.y() - height / 2};
+        auto place = [&](int column, int row) { return QRectF(x[column], y[row], width, height); };
+        const int up = drop.precision == 0 ? 0 : 1, down = 1 - up;
+        const QRectF places[] = {place(0, up),   place(1, up),   place(2, up),   place(1, 2),
+                                 place(0, down), place(1, down), place(2, down), place(2, 2)};
+        QRectF box;
+        bool free = false;
+        for (QRectF place : places) {
+            place.moveLeft(std::clamp(place.left(), axes.area.left() + 2, axes.area.right() - 2 - width));
+            place.moveTop(std::clamp(place.top(), axes.area.top() + 2, axes.area.bottom() - 2 - height));
+            if (!free && !Covers(obstacles, place)) {
+                box = place;
+                free = true;
+            }
+        }
+        // Crowded: the first place, moved on past what it covers.
+        if (!free) {
+            box = places[0];
+            box.moveLeft(std::clamp(box.left(), axes.area.left() + 2, axes.area.right() - 2 - width));
+            for (int tries = 0; tries < 8 && Covers(obstacles, box); tries++)
+                box.translate(0, (drop.precision == 0 ? -1 : 1) * (height + 1));
+        }
+        obstacles.boxes << box;
         p.fillRect(box, QColor(255, 255, 255, 210));
         p.setPen(plotColours[drop.precision]);
         DrawText(p, box.left() + 2, box.top() + metrics.ascent(), label);
@@ -226,9 +305,10 @@ void DrawDrops(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis)
 
 void DrawKey(QPainter& p, const PlotAxes& axes, bool caches) {
     QFontMetricsF metrics(p.font());
-    const QString texts[] = {precisionLabels[0], precisionLabels[1], "a drop: the first size at the lower MFLOPS",
-                             "a data cache's nominal size", "how far this run's plateau reached in it"};
-    const int rows = caches ? 5 : 3;
+    const QString texts[] = {precisionLabels[0], precisionLabels[1], "down to the second-fastest pass: the noise",
+                             "a drop: the first size at the lower MFLOPS", "a data cache's nominal size",
+                             "how far this run's plateau reached in it"};
+    const int rows = caches ? 6 : 4;
     double width = 0;
     for (int r = 0; r < rows; r++) width = std::max(width, metrics.horizontalAdvance(texts[r]));
     const double rowHeight = metrics.height() + 4;
@@ -243,10 +323,13 @@ void DrawKey(QPainter& p, const PlotAxes& axes, bool caches) {
             p.setPen(QPen(plotColours[r], 2.2));
             p.drawLine(QPointF(x, y), QPointF(x + 24, y));
         } else if (r == 2) {
+            p.setPen(QPen(QColor(0, 0, 0, 90), 5, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(x + 12, y - 7), QPointF(x + 12, y + 7));
+        } else if (r == 3) {
             p.setPen(QPen(Qt::black, 1.6));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QPointF(x + 12, y), 6.5, 6.5);
-        } else if (r == 3) {
+        } else if (r == 4) {
             p.setPen(QPen(cacheLineColour, 1.4, Qt::DashLine));
             p.drawLine(QPointF(x + 12, y - 7), QPointF(x + 12, y + 7));
         } else {
@@ -326,6 +409,8 @@ void DrawPlot(QPainter& p, const CacheReport& report) {
         DrawReachBars(p, axes, analysis, barsTop);
         DrawCacheLines(p, axes, analysis);
     }
+    for (int precision = 0; precision < 2; precision++)
+        DrawSpreads(p, axes, analysis.sizes[precision], analysis.sizeCount[precision], plotColours[precision]);
     for (int precision = 0; precision < 2; precision++)
         DrawThroughput(p, axes, analysis.sizes[precision], analysis.sizeCount[precision], plotColours[precision], 2.2);
     DrawDrops(p, axes, analysis);

@@ -97,7 +97,8 @@ int RunCommand(const BatchOptions& options) {
         exported = false;
     }
     if (!SaveImages(options, &report)) exported = false;
-    if (runNoise.steps > 0) SayIfDisturbed(report, runNoise);
+    // Last, so that it stands after every other message; a cancelled run logged no figures to doubt.
+    if (completed && runNoise.steps > 0) SayIfDisturbed(report, runNoise);
     if (!completed) return exitCancelled;
     if (rc.logResult != 1) return exitNotLogged;
     return ExportStatus(exported);

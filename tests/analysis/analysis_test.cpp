@@ -111,10 +111,12 @@ TEST_F(Analysis, PlateausWithKnownDropsAtEachCapacity) {
     CacheAnalysis analysis = Analyse(threeLevels);
     EXPECT_EQ(Describe(analysis), "SP 4K leaves L1, SP 64K leaves L2, SP 512K leaves L3, "
                                   "DP 2K leaves L1, DP 32K leaves L2, DP 256K leaves L3");
+    // The figures of the times as the log holds them: 2K's 0.011264 ms as
+    // 0.011, 4K's 0.03072 as 0.031.
     const Drop& first = analysis.drops[0];
-    EXPECT_EQ(first.mflopsBefore, 10000.0);
-    EXPECT_EQ(first.mflopsAfter, 8000.0);
-    EXPECT_NEAR(first.fallPercent, 20.0, 1e-9);
+    EXPECT_EQ(first.mflopsBefore, 10240.0);
+    EXPECT_EQ(first.mflopsAfter, 7927.7);
+    EXPECT_NEAR(first.fallPercent, 100 - 7927.7 / 102.4, 1e-9);
     EXPECT_EQ(first.workingSetBytes, 64 * kb);
 
     ASSERT_EQ(analysis.levelCount, 3) << "instruction caches hold no data";
@@ -130,7 +132,9 @@ TEST_F(Analysis, PlateausWithKnownDropsAtEachCapacity) {
     for (int k = 0; k < 3; k++) {
         const LevelFigures& level = analysis.levels[k];
         for (int p = 0; p < 2; p++) {
-            EXPECT_NEAR(level.plateauMflops[p], expected[k].plateau[p], 0.5) << "L" << k + 1 << " precision " << p;
+            // Within what the times' three significant digits allow.
+            EXPECT_NEAR(level.plateauMflops[p], expected[k].plateau[p], 0.05 * expected[k].plateau[p])
+                << "L" << k + 1 << " precision " << p;
             EXPECT_EQ(level.reachBytes[p], expected[k].reach[p]) << "L" << k + 1 << " precision " << p;
             EXPECT_TRUE(level.reachAtDrop[p]);
         }
@@ -158,12 +162,11 @@ TEST_F(Analysis, ASingleNoisySizeThatTheNextUndoesIsNoDrop) {
 }
 
 TEST_F(Analysis, AFallWithinTheNoiseOfEitherSizeIsNoDrop) {
-    // 15% falls: SP 8K's passes spread 8% (twice is 16%), DP 8K's 7%, and
-    // SP 128K follows a size whose passes spread 8%.
-    Fill(0, {{1, 10000}, {2, 10000}, {4, 10000}, {8, 8500, 0.08}, {16, 8500}, {32, 8500}, {64, 8500, 0.08},
-             {128, 7225}});
-    Fill(1, {{1, 10000}, {2, 10000}, {4, 10000}, {8, 8500, 0.07}, {16, 8500}, {32, 8500}, {64, 8500}, {128, 7225}});
-    EXPECT_EQ(Describe(AnalyseWithout()), "DP 8K, DP 128K");
+    // 15% falls: SP 128K's passes spread 9% (twice is 18%), DP 128K's 5%,
+    // and SP 1024K follows a size whose passes spread 9%.
+    Fill(0, {{64, 10000}, {128, 8500, 0.09}, {256, 8500}, {512, 8500, 0.09}, {1024, 7225}});
+    Fill(1, {{64, 10000}, {128, 8500, 0.05}, {256, 8500}, {512, 8500}, {1024, 7225}});
+    EXPECT_EQ(Describe(AnalyseWithout()), "DP 128K, DP 1024K");
 }
 
 TEST_F(Analysis, AFallTheLogsRoundingCanExplainIsNoDrop) {
@@ -182,7 +185,7 @@ TEST_F(Analysis, ARealDropAtTheLastSizeAndNoneAcrossASizeWithoutTime) {
     Fill(1, Ladder({6000, 6000, 6000, 0, 3000, 3000, 3000, 3000, 3000, 3000, 3000}));
     CacheAnalysis analysis = AnalyseWithout();
     EXPECT_EQ(Describe(analysis), "SP 1024K");
-    EXPECT_NEAR(analysis.drops[0].fallPercent, 30.0, 1e-9);
+    EXPECT_NEAR(analysis.drops[0].fallPercent, 30.0, 0.5);
 }
 
 // A sysfs tree of two levels: a 2 MB L2 and memory beyond it.
@@ -223,9 +226,9 @@ TEST_F(Analysis, ReachOnAFakeTreeOfThreeLevelsEndsInsideTheSharedL3) {
     EXPECT_EQ(l3.effectiveBytes, 2624 * kb) << "128K, before the drop inside L3";
     EXPECT_TRUE(l3.effectiveAtDrop);
     EXPECT_EQ(l3.sharedBy, 15);
-    EXPECT_EQ(l3.plateauMflops[0], 6000) << "the median of 64K-1024K: 8000, 8000, 6000, 6000, 4000";
+    EXPECT_NEAR(l3.plateauMflops[0], 6000, 60) << "the median of 64K-1024K: 8000, 8000, 6000, 6000, 4000";
     EXPECT_EQ(l3.sizesIn[0], 5);
-    EXPECT_EQ(l2.plateauMflops[0], 8000) << "the median of 4K-32K: 10000, 8000, 8000, 8000";
+    EXPECT_NEAR(l2.plateauMflops[0], 8000, 80) << "the median of 4K-32K: 10000, 8000, 8000, 8000";
 
     // A run of 1K and 2K only measured nothing in L2 or L3.
     Fill(0, {{1, 10000}, {2, 10000}});
@@ -256,11 +259,11 @@ TEST_F(Analysis, TheNoiseVerdict) {
     EXPECT_FALSE(verdict.disturbed) << "within what one tick can tell";
 
     // A size's passes spread more than 10% beyond their fields' rounding.
-    Fill(1, {{1, 5000}, {2, 5000}, {4, 5000, 0.15}, {8, 5000}});
+    FillFields(1, {{1, {0.006, 0.006}}, {2, {0.012, 0.012}}, {4, {0.049, 0.057}}, {8, {0.11, 0.11}}});
     analysis = AnalyseWithout();
     JudgeNoise(&analysis, nullptr, &verdict);
     EXPECT_TRUE(verdict.disturbed);
-    EXPECT_STREQ(verdict.reason, "DP 4K's passes spread 15%");
+    EXPECT_STREQ(verdict.reason, "DP 4K's passes spread 16%");
     // 0.004 and 0.005 are 25% apart, but either field may be off by 12.5%.
     FillFields(1, {{1, {0.004, 0.005}}, {2, {0.010, 0.011}}});
     analysis = AnalyseWithout();

@@ -194,6 +194,8 @@ TEST(BatchTable, UsageErrors) {
         {"run", "--csv", "a.csv"},
         {"run", "--plot", "a.gif"},
         {"show", threeEntries, "--csv", "a.csv"},
+        {"show", threeEntries, "--json", threeEntries},
+        {"show", threeEntries, "--plot", "a.svg", "--json", "./a.svg"},
         {"compare", threeEntries, threeEntries, "--caches"},
     };
     for (const QStringList& arguments : cases) {

@@ -57,8 +57,9 @@ bool SvgTexts(const QByteArray& svg, QStringList* texts, QString* error) {
 }
 
 // A logged entry made by hand: its machine lines hold a terminal's escape
-// sequences and XML's own characters, its single precision falls 20% at
-// 4K (out of L1) and 50% at 512K (inside L3), double precision's at 2K.
+// sequences and XML's own characters; its single precision falls from
+// 10000 to 8000 MFLOPS at 4K (out of L1) and to 4000 at 512K (inside L3),
+// its double precision from 7000 to 6000 at 2K (out of L1).
 CacheReport HandMadeEntry() {
     InitRunSettings();
     resultsTable = ResultsTable{};
@@ -108,7 +109,8 @@ TEST(BatchPlot, SvgIsWellFormedAndShowsEveryTextOfTheLogVisibly) {
         EXPECT_TRUE(texts.contains(text)) << text << "\n" << qPrintable(texts.join(" | "));
     EXPECT_FALSE(texts.contains("L1 Instruction")) << "no line for an instruction cache";
     const QString minus(QChar(0x2212));
-    for (const QString& drop : {"4K " + minus + "20%", "512K " + minus + "50%", "2K " + minus + "14%"})
+    // The falls of the times as logged: SP 2K 0.011 to 4K 0.031 ms, DP 1K 0.007 to 2K 0.019.
+    for (const QString& drop : {"4K " + minus + "23%", "512K " + minus + "50%", "2K " + minus + "19%"})
         EXPECT_EQ(texts.count(drop), 1) << qPrintable(drop) << "\n" << qPrintable(texts.join(" | "));
     EXPECT_TRUE(all.contains("this machine (processor 3), which need not be the logged one's"));
 
