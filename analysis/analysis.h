@@ -11,7 +11,7 @@
 // Contents, by the file that defines them:
 //   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
 //                      WorkingSetBytes
-//   levels.cpp         SetAnalysisCaches, HoldingLevel, LevelName, FormatBytes
+//   levels.cpp         CacheHoldsData, SetAnalysisCaches, HoldingLevel, LevelName, FormatBytes
 //   size_figures.cpp   FillSizeFigures: each size's minimum, MFLOPS, spread, rounding, level
 //   drops.cpp          dropFallMinimum, FallIsReal, FindDrops
 //   reach.cpp          FindLevelFigures: each level's plateau and effective reach
@@ -103,6 +103,8 @@ struct CacheAnalysis {
     Drop drops[2 * sizeCountMax];
 };
 
+// A data or unified cache, not an instruction cache.
+bool CacheHoldsData(const PlatformCache* cache);
 // The caches the figures are read against (null or none: unknown), and the
 // data or unified levels among them.
 void SetAnalysisCaches(CacheAnalysis* analysis, const PlatformCache* caches, int32_t count);

@@ -5,11 +5,7 @@
 
 #include "analysis/analysis.h"
 
-namespace {
-
-bool HoldsData(const PlatformCache& cache) { return strcmp(cache.type, "Instruction") != 0; }
-
-}  // namespace
+bool CacheHoldsData(const PlatformCache* cache) { return strcmp(cache->type, "Instruction") != 0; }
 
 void SetAnalysisCaches(CacheAnalysis* analysis, const PlatformCache* caches, int32_t count) {
     analysis->cachesKnown = caches != nullptr;
@@ -17,7 +13,7 @@ void SetAnalysisCaches(CacheAnalysis* analysis, const PlatformCache* caches, int
     analysis->levelCount = 0;
     for (int32_t k = 0; caches && k < count && k < platformCacheMax; k++) {
         analysis->caches[analysis->cacheCount++] = caches[k];
-        if (!HoldsData(caches[k])) continue;
+        if (!CacheHoldsData(&caches[k])) continue;
         // One entry a level, kept ascending: the largest data cache of the level.
         int32_t at = 0;
         while (at < analysis->levelCount && analysis->levels[at].level < caches[k].level) at++;

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "app/batch/batch.h"
 
@@ -132,7 +131,7 @@ void AddCacheFigures(QJsonObject* document, const CacheReport& report, const Run
                               {"sizeBytes", static_cast<qint64>(cache.bytes)},
                               {"sharedBy", cache.sharedBy > 0 ? QJsonValue(cache.sharedBy) : QJsonValue()}};
             const LevelFigures* level = FiguresOf(analysis, cache.level);
-            if (level && strcmp(cache.type, "Instruction") != 0) {
+            if (level && CacheHoldsData(&cache)) {
                 QJsonObject plateau;
                 for (int precision = 0; precision < 2; precision++)
                     plateau.insert(precisionKeys[precision], level->plateauMflops[precision] > 0.0
@@ -185,7 +184,10 @@ void AddCacheFigures(QJsonObject* document, const CacheReport& report, const Run
     document->insert("steps", steps);
     NoiseVerdict verdict;
     JudgeNoise(&analysis, noise, &verdict);
-    auto known = [noise](int64_t value) { return noise && value >= 0 ? QJsonValue(qint64{value}) : QJsonValue(); };
+    // Null where nothing was read: a logged entry, a run cancelled before its first step.
+    auto known = [noise](int64_t value) {
+        return noise && noise->steps > 0 && value >= 0 ? QJsonValue(qint64{value}) : QJsonValue();
+    };
     document->insert("noise", QJsonObject{
                                   {"stealMs", known(noise ? noise->stealMs : -1)},
                                   {"involuntarySwitches", known(noise ? noise->involuntarySwitches : -1)},

@@ -1,4 +1,4 @@
-// app/batch/plot.cpp: MFLOPS against the working set as an SVG or PNG picture, with the caches, their reach and the drops.
+// app/batch/plot.cpp: MFLOPS against the working set as an SVG or PNG picture, with caches, reach and drops.
 //
 // A picture for reading beside the graph, not the graph: antialiased, the
 // working set in bytes on a logarithmic axis shared by both precisions (red
@@ -34,7 +34,7 @@ const QColor cacheLineColour(0, 130, 60);
 
 QString Bytes(double bytes) {
     char text[24];
-    FormatBytes(text, static_cast<int64_t>(std::llround(bytes)));
+    FormatBytes(text, bytes < 9.2e18 ? static_cast<int64_t>(std::llround(bytes)) : INT64_MAX);
     return text;
 }
 
@@ -175,7 +175,8 @@ void DrawSpreads(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int
     for (int32_t k = 0; k < count; k++) {
         if (!(sizes[k].mflops > 0.0) || sizes[k].passesTimed < 2) continue;
         double x = PlotX(axes, static_cast<double>(sizes[k].workingSetBytes));
-        p.drawLine(QPointF(x, PlotY(axes, sizes[k].mflops)), QPointF(x, PlotY(axes, sizes[k].mflops / (1 + sizes[k].spread))));
+        double second = sizes[k].mflops / (1 + sizes[k].spread);
+        p.drawLine(QPointF(x, PlotY(axes, sizes[k].mflops)), QPointF(x, PlotY(axes, second)));
     }
 }
 
@@ -281,11 +282,11 @@ void DrawDrops(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis)
                                  place(0, down), place(1, down), place(2, down), place(2, 2)};
         QRectF box;
         bool free = false;
-        for (QRectF place : places) {
-            place.moveLeft(std::clamp(place.left(), axes.area.left() + 2, axes.area.right() - 2 - width));
-            place.moveTop(std::clamp(place.top(), axes.area.top() + 2, axes.area.bottom() - 2 - height));
-            if (!free && !Covers(obstacles, place)) {
-                box = place;
+        for (QRectF candidate : places) {
+            candidate.moveLeft(std::clamp(candidate.left(), axes.area.left() + 2, axes.area.right() - 2 - width));
+            candidate.moveTop(std::clamp(candidate.top(), axes.area.top() + 2, axes.area.bottom() - 2 - height));
+            if (!free && !Covers(obstacles, candidate)) {
+                box = candidate;
                 free = true;
             }
         }

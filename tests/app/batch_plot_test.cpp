@@ -81,7 +81,8 @@ CacheReport HandMadeEntry() {
     snprintf(systemSummary.cpuText, sizeof systemSummary.cpuText, "CPU \x1b[31mGenuineIntel\x7f\tx, 1000 MHz");
     snprintf(systemSummary.memoryText, sizeof systemSummary.memoryText, "Memory 523744 KB\x01");
     const PlatformCache caches[] = {
-        {1, "Data", 32 << 10, 1}, {1, "Instruction", 32 << 10, 1}, {2, "Unified", 1 << 20, 1}, {3, "Unified", 32 << 20, 15}};
+        {1, "Data", 32 << 10, 1}, {1, "Instruction", 32 << 10, 1}, {2, "Unified", 1 << 20, 1},
+        {3, "Unified", 32 << 20, 15}};
     CacheReport report;
     report.processor = 3;
     report.fromLog = true;
