@@ -2,7 +2,8 @@
 //
 // The subsystems see the machine, the clock, files, the window and its
 // messages only through these plain functions and records. Implementations:
-//   linux/     clock, processor and system services (Linux, x86-64)
+//   linux/     clock, processor, system, cache, processor-set and noise services
+//              (Linux, x86-64)
 //   headless/  window, messages, message boxes and Esc state without a display
 //   qt/        GraphCanvas on a QImage (used with and without a display), and
 //              the desktop backend: window, messages, dialogs, file choosers
@@ -13,6 +14,9 @@
 //   system      PlatformVersionInfo, PlatformMemoryStatus, directories, files
 //   numbers     PlatformFormatC, PlatformVFormatC
 //   stops       PlatformContinueCount, PlatformOnContinue
+//   caches      PlatformReadCaches, PlatformFrequencyGovernor (sysfs)
+//   processors  PlatformStartProcessor, PlatformCurrentProcessor, pinning to one
+//   noise       PlatformStealMs, PlatformStealResolutionMs, PlatformInvoluntarySwitches
 //   window      main window, messages, message boxes, Esc key state
 //   dialogs     modal dialogs from templates, their controls
 //   choosers    open and save file choosers
@@ -207,6 +211,53 @@ void* PlatformAllocatePages(size_t bytes);
 void PlatformFreePages(void* block, size_t bytes);
 // Makes the next `count` allocations of either kind fail (for tests).
 void PlatformFailNextAllocations(int32_t count);
+
+// ---- caches (linux/caches.cpp) ----------------------------------------------
+
+// One cache of a processor as the kernel describes it (cpuN/cache/indexK/).
+struct PlatformCache {
+    int32_t level;     // 1, 2, 3 ...
+    char type[16];     // "Data", "Instruction" or "Unified"
+    int64_t bytes;
+    int32_t sharedBy;  // processors that share it; 0 when not shown
+};
+inline constexpr int32_t platformCacheMax = 16;
+// The caches of processor `cpu`, by level and then type, into `caches` (at
+// most `capacity`); returns how many. `root` is the folder that holds cpuN/,
+// null for this machine's; tests give a tree of their own. A cache missing a
+// field, or whose size does not fit 64 bits, is left out; a machine that
+// shows none gives 0, never an error.
+int32_t PlatformReadCaches(const char* root, int32_t cpu, PlatformCache* caches, int32_t capacity);
+// A size as the kernel writes it: "48K", "32M", "1G" or a number of bytes;
+// 0 when it is none of these or too large for 64 bits.
+int64_t PlatformParseCacheSize(const char* text);
+// The processors' frequency governors under `root` (null: this machine's),
+// the distinct ones joined by ","; empty when the system has none.
+void PlatformFrequencyGovernor(const char* root, char* out, size_t size);
+
+// ---- processors (linux/processors.cpp) ---------------------------------------
+
+// The processor the program started on, taken before anything could move it.
+int32_t PlatformStartProcessor();
+// The processor the calling thread runs on now; -1 when unknown.
+int32_t PlatformCurrentProcessor();
+// The processors this program may run on, as "0-3,8"; empty when unknown.
+void PlatformAvailableProcessors(char* out, size_t size);
+int32_t PlatformProcessorAvailable(int32_t cpu);
+// Keeps the process on one processor: 1, or 0 with the reason in `reason`.
+int32_t PlatformPinToProcessor(int32_t cpu, char* reason, size_t size);
+
+// ---- noise (linux/noise.cpp) -------------------------------------------------
+
+// Milliseconds that the hypervisor took from processor `cpu` since boot (the
+// steal column of /proc/stat); -1 when the system does not say. The parser
+// behind it reads the text of /proc/stat, in ticks of `ticksPerSecond`.
+int64_t PlatformStealMs(int32_t cpu);
+int64_t PlatformParseStealMs(const char* statText, size_t length, int32_t cpu, int64_t ticksPerSecond);
+// The steps in which the system counts steal (10 ms with 100 ticks a second).
+int64_t PlatformStealResolutionMs();
+// Involuntary context switches of the calling thread so far; -1 when unknown.
+int64_t PlatformInvoluntarySwitches();
 
 // ---- window and messages (headless/ without a display, qt/ on a desktop) --
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a
 # while: scripts/fuzz.sh [seconds per target, default 30]. The seed corpus is
-# the log fixtures of tests/data (for the comparison also pairs of them), and
-# for the Parameters dialog's number fields a few numbers around its limits;
+# the log fixtures of tests/data (for the comparison pairs of them, for the
+# plot's texts the logs as they are), and for the Parameters dialog's number
+# fields a few numbers around its limits;
 # what a run adds is kept in build-fuzz/corpus/. A finding fails the script and
 # leaves its input in build-fuzz/ (crash-*, leak-*, timeout-*).
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
 dir=build-fuzz
-targets=(log_reader_fuzz compare_fuzz field_number_fuzz)
+targets=(log_reader_fuzz compare_fuzz field_number_fuzz plot_text_fuzz)
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZYNTREL_FUZZ=ON \
   -DZYNTREL_TESTS=OFF -DZYNTREL_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
@@ -19,6 +20,7 @@ seeds="$dir/seeds"
 rm -rf "$seeds"
 for target in "${targets[@]}"; do mkdir -p "$seeds/$target" "$dir/corpus/$target"; done
 cp tests/data/*.txt "$seeds/log_reader_fuzz/"
+cp tests/data/*.txt "$seeds/plot_text_fuzz/"
 for a in tests/data/*.txt; do
   for b in tests/data/reader_one.txt tests/data/reader_three.txt; do
     { cat "$a"; printf '\n=== log B ===\n'; cat "$b"; } > "$seeds/compare_fuzz/$(basename "$a" .txt)-$(basename "$b")"

@@ -9,18 +9,15 @@
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
 //   csv.cpp          CsvRecord, CsvText: RFC 4180 records
 //   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
-//   caches.cpp       ReadCaches: the processor's caches from sysfs; HoldingLevel
-//   cache_steps.cpp  BuildCacheReport, FindCacheSteps: working sets, levels, steps
-//   cache_report.cpp PrintCacheBlock, AddCacheFigures: the figures on stdout and in JSON
-//   plot.cpp         SavePlot: ms per K against size as SVG or PNG
+//   cache_report.cpp MachineCacheReport, PrintCacheBlock, AddCacheFigures, SayIfDisturbed:
+//                    the analysis of the caches on stdout, in JSON and on stderr
+//   plot.cpp         SavePlot: MFLOPS against the working set as SVG or PNG; its pieces
 //   questions.cpp    AnswerMessageBoxes: the program's message boxes on stderr and the terminal
 //   terminal.cpp     the terminal's key mode across a run, stops and ending signals; Esc presses
 //   interrupts.cpp   Ctrl-C: the run ended, or after the log entry only the exports
 //   esc_keys.cpp     EscKeyReader: a lone Esc among the bytes of other keys
 //   progress.cpp     the progress display on stderr
 //   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
-//   governor.cpp     the processor frequency governor
-//   processor_pin.cpp  --cpu: the processors available, pinning to one
 //   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
 //   log_input.cpp    ChooseLogFile, SayCannotOpenLog, WarnIfPartial: a log chosen, a failure or a partial entry said
 //   standard_output.cpp stdout checked to its close, "-" as an output, a reader that has gone
@@ -28,11 +25,19 @@
 //   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+#include "analysis/analysis.h"
+
 class QJsonObject;
+class QPainter;
 
 // Exit statuses.
 inline constexpr int exitDone = 0;
@@ -61,7 +66,7 @@ struct BatchOptions {
     int seconds = 15;
     QString logFile = "Zyntrel.txt";
     LongAnswer longAnswer = LongAnswer::ask;
-    QString jsonFile;  // empty: no JSON document
+    QString jsonFile;  // run, show: the JSON document; empty for none
     QString bmpFile;   // empty: no image
     QString pngFile;
     LogEntryChoice logA;  // show: the entry shown; compare: set A
@@ -69,8 +74,8 @@ struct BatchOptions {
     bool report = false;  // compare: append the report to Compare2.txt
     bool mflops = false;  // run, show: the MFLOPS columns in the stdout table
     int cpu = -1;         // run: the processor the run is pinned to; -1 not pinned
-    QString plotFile;        // run, show: ms per K against size, SVG or PNG by the name's ending
-    bool caches = false;     // show: the cache block after the table
+    QString plotFile;        // run, show: MFLOPS against the working set, PNG by the name's ending, else SVG
+    bool caches = false;     // show: this machine's caches in the block after the table, the JSON and the plot
     QStringList tableFiles;  // table: the logs, in order
     QString csvFile;         // table: the rows also as CSV
 };
@@ -97,9 +102,10 @@ bool OutputsToStandardOutput(const BatchOptions& options);
 bool RunSession(void (*command)(), void (*paintNow)());
 // Paints the graph on the main window's surface at once.
 void PaintWindow();
-// Saves the final graph as the options ask (--bmp, --png); false when a file
-// could not be written.
-bool SaveImages(const BatchOptions& options);
+struct CacheReport;
+// Saves the final graph as the options ask (--bmp, --png), and the plot of
+// `report` (--plot); false when a file could not be written.
+bool SaveImages(const BatchOptions& options, const CacheReport* report = nullptr);
 // The exit status once the command's main work is done: exitDone, or
 // exitExportFailed when an image, the JSON document or the report failed.
 inline int ExportStatus(bool exported) { return exported ? exitDone : exitExportFailed; }
@@ -133,78 +139,77 @@ QString VisibleText(const QString& text);
 // ("\u001b", DEL "\u007f").
 QByteArray JsonBytes(const QJsonObject& document);
 
-// ---- caches.cpp -----------------------------------------------------------
+// ---- cache_report.cpp -------------------------------------------------------
 
-inline constexpr char sysfsCpuRoot[] = "/sys/devices/system/cpu";
-
-// One cache of a processor, as ROOT/cpuN/cache/indexK/ describes it.
-struct CacheLevel {
-    int level = 0;  // 1, 2, 3 ...
-    QString type;   // "Data", "Instruction" or "Unified"
-    qint64 bytes = 0;
-};
-// The caches of processor `cpu` under `root` (sysfsCpuRoot but in tests),
-// by level; empty when the machine shows none, never an error.
-QList<CacheLevel> ReadCaches(const QString& root, int cpu);
 // The processor whose caches are reported: the one set (--cpu), else the
 // one the program started on.
 int ReportedProcessor();
 void SetReportedProcessor(int cpu);
 
-inline constexpr int levelMemory = 0;    // no cache holds it
-inline constexpr int levelUnknown = -1;  // the machine shows no data cache: no level is named
-// The smallest level of a data or unified cache of at least `bytes`.
-int HoldingLevel(const QList<CacheLevel>& caches, qint64 bytes);
-// "L1", "L2" ..., "memory", or empty for levelUnknown.
-QString LevelName(int level);
-
-// ---- cache_steps.cpp --------------------------------------------------------
-
-// A step: ms per K at least this many times that of the size before.
-inline constexpr double stepRatio = 1.15;
-
-struct SizeFigure {
-    int sizeK = 0;
-    double msPerK = 0.0;  // the minimum over the passes; 0.0 when not measured
-    qint64 workingSetBytes = 0;
-    int level = levelUnknown;  // the level that holds the working set
-};
-struct CacheStep {
-    int precision = 0;  // 0 single, 1 double
-    int sizeK = 0;
-    double ratio = 0.0;
-    int outgrown = levelUnknown;  // the level the size before fitted, when this size no longer does
-};
+// The analysis of the result set in the records, and whose caches it used.
 struct CacheReport {
-    int processor = 0;
+    CacheAnalysis analysis{};
+    int processor = -1;    // whose caches were read; -1 for none (the drops found without them)
     bool fromLog = false;  // the times are a logged entry's, the caches this machine's
-    QList<CacheLevel> caches;
-    QList<SizeFigure> sizes[2];  // the entry's size range, per precision
-    int levelBefore[2] = {levelUnknown, levelUnknown};  // that of the size below the range, if any
-    QList<CacheStep> steps;      // single precision's, then double precision's
 };
-// The steps among consecutive sizes of one precision.
-QList<CacheStep> FindCacheSteps(const QList<SizeFigure>& sizes, int precision);
-// The figures of the result set in the shared records against `caches`.
-CacheReport BuildCacheReport(const QList<CacheLevel>& caches, int processor);
-
-// ---- cache_report.cpp -------------------------------------------------------
-
-// BuildCacheReport with the caches of ReportedProcessor().
-CacheReport MachineCacheReport();
-// The block after the table: the caches, each size's working set and level, the steps.
+// The analysis against the caches of ReportedProcessor(), or with
+// `withCaches` false against none.
+CacheReport MachineCacheReport(bool withCaches);
+// The block after the table: each data cache's nominal size and this run's
+// reach in it, then the drops.
 void PrintCacheBlock(const CacheReport& report);
-// "caches", "cacheProcessor" and "steps", and per size row of "sp" and "dp"
-// "workingSetBytes" and "level".
-void AddCacheFigures(QJsonObject* document, const CacheReport& report);
+// "caches", "cachesOf", "cacheProcessor", "steps" and "noise", and per size
+// row of "sp" and "dp" "spread", "workingSetBytes" and "level". `noise` is
+// null when nothing was read (a logged entry).
+void AddCacheFigures(QJsonObject* document, const CacheReport& report, const RunNoise* noise);
+// One line on stderr when the run's noise makes its figures doubtful.
+void SayIfDisturbed(const CacheReport& report, const RunNoise& noise);
 
 // ---- plot.cpp ---------------------------------------------------------------
 
-// A name that ends in .svg or .png, the two kinds of plot.
+// A name the plot can be written to: one that ends in .svg or .png, or "-"
+// (standard output, SVG).
 bool PlotFormatKnown(const QString& path);
-// Writes the plot of `report` and the entry in the records; false after a
-// message on stderr when it could not be written.
+// Writes the plot of `report` and the entry in the records, PNG when the
+// name ends in .png, else SVG; false after a message on stderr when it
+// could not be written.
 bool SavePlot(const QString& path, const CacheReport& report);
+// The plot as SVG bytes.
+QByteArray PlotSvg(const CacheReport& report);
+
+// The pieces of the plot, for pictures of the same kind.
+// A text of a log as the picture shows it: bytes as Latin-1, a tab as a
+// space, and each other control character (0x00-0x1F, 0x7F), which XML 1.0
+// cannot hold even as a reference, written visibly as \x1b.
+QString PlotText(const char* text);
+// The precisions' colours, as the graph's bars.
+inline const QColor plotColours[2] = {QColor(255, 0, 0), QColor(0, 0, 255)};
+// Where values land in a panel: the working set in bytes on a log2 axis,
+// MFLOPS from 0.
+struct PlotAxes {
+    QRectF area;
+    double firstLog2 = 0, lastLog2 = 1;  // bytes at the left and right edges, as log2
+    double topMflops = 1;
+    double stepMflops = 1;  // between the value axis's lines
+};
+// Axes that hold working sets from `leastBytes` to `mostBytes` and MFLOPS
+// up to `mostMflops`, with a margin.
+PlotAxes MakePlotAxes(const QRectF& area, int64_t leastBytes, int64_t mostBytes, double mostMflops);
+double PlotX(const PlotAxes& axes, double bytes);
+double PlotY(const PlotAxes& axes, double mflops);
+// The grid, the byte and MFLOPS labels, the titles "working set" and "MFLOPS".
+void DrawPlotAxes(QPainter& p, const PlotAxes& axes);
+// A dashed line at each data cache's nominal capacity, labelled "L2 1 MB".
+void DrawCacheLines(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis);
+// Below each size's dot, a light bar down to the MFLOPS of its second-fastest pass: its noise.
+void DrawSpreads(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int32_t count, const QColor& colour);
+// One precision's sizes as a line through dots; a size without a time breaks it.
+void DrawThroughput(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int32_t count, const QColor& colour,
+                    double width);
+// Draws a picture of `size` pixels with `draw` and writes it to `path` (PNG
+// by the name's ending, else SVG); false after a message on stderr.
+bool SavePicture(const QString& path, QSize size, const std::function<void(QPainter&)>& draw);
+QByteArray PictureBytes(bool png, QSize size, const std::function<void(QPainter&)>& draw);
 
 // ---- questions.cpp --------------------------------------------------------
 
@@ -290,33 +295,23 @@ void PrintMinimumTable(bool mflops);
 // The ratio table of a comparison: a heading, then the sizes that either set
 // measured.
 void PrintRatioTable();
-// 5 n log2(n) / t of one transform of size index i taking `minimumMs` (t in
-// microseconds, at the timer's resolution), to 0.1; 0.0 for no time.
-double Mflops(int32_t sizeIndex, double minimumMs);
-// Milliseconds rounded to the performance counter's resolution, so that the
-// shortest text of the double is the timer's own digits.
-double AtTimerResolution(double ms);
 // Writes `bytes` as the whole of `path`: a regular file by a rename once all
 // arrived (a failure leaves what was there), a device or pipe directly, "-"
 // to standard output; false when not every byte could be written.
 bool WriteWhole(const QString& path, const QByteArray& bytes);
-// The run as one JSON document (options.jsonFile); false when the file
-// cannot be written.
-bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool completed);
-
-// ---- governor.cpp ---------------------------------------------------------
-
-// The frequency governor of the processors ("performance", "powersave",
-// several joined by "," when they differ); empty when the system has none.
-QString FrequencyGovernor();
-
-// ---- processor_pin.cpp ------------------------------------------------------
-
-// The processors this program may run on, as "0-3,8"; empty when unknown.
-QString AvailableProcessors();
-bool ProcessorAvailable(int cpu);
-// Pins the process to one processor; false with the system's reason.
-bool PinToProcessor(int cpu, QString* reason);
+// What the JSON document tells beyond the records.
+struct JsonSource {
+    bool logged = false;     // a logged entry (show), not a run of this program
+    bool completed = true;   // run: not cancelled; show: the entry is whole
+    QString logFile;         // the log the entry was written to or read from
+    int cpu = -1;            // --cpu; -1 not pinned
+    QString governor;        // run: the frequency governor
+    const CacheReport* report = nullptr;
+    const RunNoise* noise = nullptr;  // run: the noise read around its steps
+};
+// The result set in the records as one JSON document, written to `path`;
+// false when the file cannot be written.
+bool WriteJsonReport(const QString& path, const JsonSource& source);
 
 // ---- output_paths.cpp -----------------------------------------------------
 

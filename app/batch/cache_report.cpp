@@ -1,4 +1,4 @@
-// app/batch/cache_report.cpp: the cache figures as the block after the table and in the JSON document.
+// app/batch/cache_report.cpp: the analysis of the caches as the block after the table, in JSON and on stderr.
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -11,83 +11,195 @@
 namespace {
 
 const char* const precisionNames[2] = {"SP", "DP"};
+const char* const precisionKeys[2] = {"sp", "dp"};
 
-QString CacheList(const QList<CacheLevel>& caches) {
+int reportedProcessor = -1;
+
+QString Bytes(int64_t bytes) {
+    char text[24];
+    FormatBytes(text, bytes);
+    return text;
+}
+
+QString Level(int32_t level) {
+    char name[16];
+    LevelName(name, level);
+    return name;
+}
+
+QJsonValue JsonLevel(int32_t level) {
+    QString name = Level(level);
+    return name.isEmpty() ? QJsonValue() : QJsonValue(name);
+}
+
+QJsonValue Tenths(double value) { return std::round(value * 10.0) / 10.0; }
+
+QString CacheList(const CacheAnalysis& analysis) {
     QStringList names;
-    for (const CacheLevel& cache : caches)
-        names << QString("L%1 %2 %3 KB").arg(cache.level).arg(cache.type).arg(cache.bytes / 1024);
+    for (int32_t k = 0; k < analysis.cacheCount; k++) {
+        const PlatformCache& cache = analysis.caches[k];
+        names << QString("L%1 %2 %3").arg(cache.level).arg(cache.type, Bytes(cache.bytes));
+    }
     return names.isEmpty() ? QString("none shown") : names.join(", ");
 }
 
-QString ShownLevel(int level) {
-    QString name = LevelName(level);
-    return name.isEmpty() ? QString("-") : name;
+const LevelFigures* FiguresOf(const CacheAnalysis& analysis, int32_t level) {
+    for (int32_t k = 0; k < analysis.levelCount; k++)
+        if (analysis.levels[k].level == level) return &analysis.levels[k];
+    return nullptr;
 }
 
-QJsonValue JsonLevel(int level) {
-    QString name = LevelName(level);
-    return name.isEmpty() ? QJsonValue() : QJsonValue(name);
+// "L3 32 MB, shared by 15 processors: this run's plateau ended near 5.1 MB; SP's ended near 2.6 MB
+// (plateau SP 7910.3, DP 6845.8 MFLOPS)"
+QString LevelLine(const LevelFigures& level) {
+    QString line = QString("L%1 %2").arg(level.level).arg(Bytes(level.bytes));
+    if (level.sharedBy > 1) line += QString(", shared by %1 processors").arg(level.sharedBy);
+    if (level.effectiveBytes == 0) return line + ": this run measured no size in it";
+    line += level.effectiveAtDrop ? QString(": this run's plateau ended near %1").arg(Bytes(level.effectiveBytes))
+                                  : QString(": this run's plateau held to %1, the largest size in it")
+                                        .arg(Bytes(level.effectiveBytes));
+    // A precision whose plateau ended noticeably sooner says so.
+    for (int precision = 0; precision < 2; precision++)
+        if (level.reachAtDrop[precision] && Bytes(level.reachBytes[precision]) != Bytes(level.effectiveBytes) &&
+            level.reachBytes[precision] < level.effectiveBytes)
+            line += QString("; %1's ended near %2").arg(precisionNames[precision], Bytes(level.reachBytes[precision]));
+    QStringList plateaus;
+    for (int precision = 0; precision < 2; precision++)
+        if (level.plateauMflops[precision] > 0.0)
+            plateaus << QString("%1 %2").arg(precisionNames[precision]).arg(level.plateauMflops[precision], 0, 'f', 1);
+    return line + " (plateau " + plateaus.join(", ") + " MFLOPS)";
+}
+
+// "SP 512K: 4671.1 -> 3962.4 MFLOPS, 15.2% lower, inside L3 (working set 10 MB)"
+QString DropLine(const Drop& drop) {
+    QString line = QString("%1 %2K: %3 -> %4 MFLOPS, %5% lower")
+                       .arg(precisionNames[drop.precision])
+                       .arg(drop.sizeK)
+                       .arg(drop.mflopsBefore, 0, 'f', 1)
+                       .arg(drop.mflopsAfter, 0, 'f', 1)
+                       .arg(drop.fallPercent, 0, 'f', 1);
+    if (drop.outgrown != levelUnknown) line += ", leaves " + Level(drop.outgrown);
+    if (drop.inside != levelUnknown) line += ", inside " + Level(drop.inside);
+    return line + QString(" (working set %1)").arg(Bytes(drop.workingSetBytes));
 }
 
 }  // namespace
 
-CacheReport MachineCacheReport() {
-    int processor = ReportedProcessor();
-    return BuildCacheReport(ReadCaches(sysfsCpuRoot, processor), processor);
+int ReportedProcessor() { return reportedProcessor >= 0 ? reportedProcessor : PlatformStartProcessor(); }
+
+void SetReportedProcessor(int cpu) { reportedProcessor = cpu; }
+
+CacheReport MachineCacheReport(bool withCaches) {
+    CacheReport report;
+    report.fromLog = runState.loadedFromLog != 0;
+    if (!withCaches) {
+        AnalyseResults(nullptr, 0, &report.analysis);
+        return report;
+    }
+    report.processor = ReportedProcessor();
+    PlatformCache caches[platformCacheMax];
+    int32_t count = PlatformReadCaches(nullptr, report.processor, caches, platformCacheMax);
+    AnalyseResults(caches, count, &report.analysis);
+    return report;
 }
 
 void PrintCacheBlock(const CacheReport& report) {
-    QString whose = report.fromLog
-                        ? QString("this machine, processor %1 (a log does not record the caches of its machine)")
-                              .arg(report.processor)
-                        : QString("processor %1").arg(report.processor);
-    printf("\nCaches of %s: %s\n", qPrintable(whose), qPrintable(CacheList(report.caches)));
-    printf("   K  SP working set  level   DP working set  level\n");
-    for (qsizetype i = 0; i < report.sizes[0].size(); i++) {
-        const SizeFigure& sp = report.sizes[0][i];
-        const SizeFigure& dp = report.sizes[1][i];
-        printf("%4d  %11lld KB  %-6s  %11lld KB  %s\n", sp.sizeK, static_cast<long long>(sp.workingSetBytes / 1024),
-               qPrintable(ShownLevel(sp.level)), static_cast<long long>(dp.workingSetBytes / 1024),
-               qPrintable(ShownLevel(dp.level)));
+    const CacheAnalysis& analysis = report.analysis;
+    if (analysis.cachesKnown) {
+        QString whose = report.fromLog
+                            ? QString("this machine, processor %1 (a log does not record the caches of its machine)")
+                                  .arg(report.processor)
+                            : QString("processor %1").arg(report.processor);
+        printf("\nCaches of %s: %s\n", qPrintable(whose), qPrintable(CacheList(analysis)));
+        for (int32_t k = 0; k < analysis.levelCount; k++) printf("  %s\n", qPrintable(LevelLine(analysis.levels[k])));
     }
-    printf("Steps of 15%% or more in ms per K over the size before:%s\n", report.steps.isEmpty() ? " none" : "");
-    for (const CacheStep& step : report.steps) {
-        QString outgrown = step.outgrown == levelUnknown ? QString() : "  outgrew " + LevelName(step.outgrown);
-        char line[64];
-        PlatformFormatC(line, sizeof line, "  %s %5dK  x%.2f", precisionNames[step.precision], step.sizeK, step.ratio);
-        printf("%s%s\n", line, qPrintable(outgrown));
-    }
+    printf("%sDrops in MFLOPS (10%% or more, beyond the noise and the log's rounding, not undone by the next "
+           "size):%s\n",
+           analysis.cachesKnown ? "" : "\n", analysis.dropCount == 0 ? " none" : "");
+    for (int32_t d = 0; d < analysis.dropCount; d++) printf("  %s\n", qPrintable(DropLine(analysis.drops[d])));
     fflush(stdout);
 }
 
-void AddCacheFigures(QJsonObject* document, const CacheReport& report) {
-    QJsonArray caches;
-    for (const CacheLevel& cache : report.caches)
-        caches.append(QJsonObject{{"level", cache.level}, {"type", cache.type}, {"sizeBytes", cache.bytes}});
+void AddCacheFigures(QJsonObject* document, const CacheReport& report, const RunNoise* noise) {
+    const CacheAnalysis& analysis = report.analysis;
+    QJsonValue caches;
+    if (analysis.cachesKnown) {
+        QJsonArray list;
+        for (int32_t k = 0; k < analysis.cacheCount; k++) {
+            const PlatformCache& cache = analysis.caches[k];
+            QJsonObject entry{{"level", cache.level},
+                              {"type", cache.type},
+                              {"sizeBytes", static_cast<qint64>(cache.bytes)},
+                              {"sharedBy", cache.sharedBy > 0 ? QJsonValue(cache.sharedBy) : QJsonValue()}};
+            const LevelFigures* level = FiguresOf(analysis, cache.level);
+            if (level && CacheHoldsData(&cache)) {
+                QJsonObject plateau;
+                for (int precision = 0; precision < 2; precision++)
+                    plateau.insert(precisionKeys[precision], level->plateauMflops[precision] > 0.0
+                                                                 ? Tenths(level->plateauMflops[precision])
+                                                                 : QJsonValue());
+                entry.insert("plateauMflops", plateau);
+                entry.insert("effectiveBytes",
+                             level->effectiveBytes > 0 ? QJsonValue(static_cast<qint64>(level->effectiveBytes))
+                                                       : QJsonValue());
+            }
+            list.append(entry);
+        }
+        caches = list;
+    }
     document->insert("caches", caches);
-    document->insert("cacheProcessor", report.processor);
-    // Each size row of "sp" and "dp" gains its working set and the level that holds it.
+    document->insert("cachesOf", !analysis.cachesKnown ? QJsonValue()
+                                 : report.fromLog      ? QJsonValue("this machine")
+                                                       : QJsonValue("the run's machine"));
+    document->insert("cacheProcessor", analysis.cachesKnown ? QJsonValue(report.processor) : QJsonValue());
+    // Each size row of "sp" and "dp" gains its spread, working set and the level that holds it.
     for (int precision = 0; precision < 2; precision++) {
-        const char* key = precision == 0 ? "sp" : "dp";
-        QJsonArray rows = document->value(key).toArray();
+        QJsonArray rows = document->value(precisionKeys[precision]).toArray();
         for (qsizetype r = 0; r < rows.size(); r++) {
             QJsonObject row = rows[r].toObject();
-            for (const SizeFigure& size : report.sizes[precision]) {
+            for (int32_t k = 0; k < analysis.sizeCount[precision]; k++) {
+                const SizeFigure& size = analysis.sizes[precision][k];
                 if (size.sizeK != row.value("sizeK").toInt()) continue;
-                row.insert("workingSetBytes", size.workingSetBytes);
+                row.insert("spread", size.passesTimed >= 2 ? QJsonValue(std::round(size.spread * 1e4) / 1e4)
+                                                           : QJsonValue());
+                row.insert("workingSetBytes", static_cast<qint64>(size.workingSetBytes));
                 row.insert("level", JsonLevel(size.level));
             }
             rows[r] = row;
         }
-        document->insert(key, rows);
+        document->insert(precisionKeys[precision], rows);
     }
     QJsonArray steps;
-    for (const CacheStep& step : report.steps)
+    for (int32_t d = 0; d < analysis.dropCount; d++) {
+        const Drop& drop = analysis.drops[d];
         steps.append(QJsonObject{
-            {"precision", step.precision == 0 ? "sp" : "dp"},
-            {"sizeK", step.sizeK},
-            {"ratio", std::round(step.ratio * 1000) / 1000},  // what the log's 3 significant digits carry
-            {"outgrown", JsonLevel(step.outgrown)},
+            {"precision", precisionKeys[drop.precision]},
+            {"sizeK", drop.sizeK},
+            {"mflopsBefore", drop.mflopsBefore},
+            {"mflopsAfter", drop.mflopsAfter},
+            {"fallPercent", Tenths(drop.fallPercent)},
+            {"outgrown", JsonLevel(drop.outgrown)},
+            {"inside", JsonLevel(drop.inside)},
         });
+    }
     document->insert("steps", steps);
+    NoiseVerdict verdict;
+    JudgeNoise(&analysis, noise, &verdict);
+    // Null where nothing was read: a logged entry, a run cancelled before its first step.
+    auto known = [noise](int64_t value) {
+        return noise && noise->steps > 0 && value >= 0 ? QJsonValue(qint64{value}) : QJsonValue();
+    };
+    document->insert("noise", QJsonObject{
+                                  {"stealMs", known(noise ? noise->stealMs : -1)},
+                                  {"involuntarySwitches", known(noise ? noise->involuntarySwitches : -1)},
+                                  {"disturbed", verdict.disturbed != 0},
+                              });
+}
+
+void SayIfDisturbed(const CacheReport& report, const RunNoise& noise) {
+    NoiseVerdict verdict;
+    JudgeNoise(&report.analysis, &noise, &verdict);
+    if (!verdict.disturbed) return;
+    fprintf(stderr, "zyntrel-batch: this run was disturbed: %s; its figures may differ from a quiet run's\n",
+            verdict.reason);
 }

@@ -102,11 +102,24 @@ bool RunLogSession(const BatchOptions& options, void (*command)()) {
 
 int ShowCommand(const BatchOptions& options) {
     if (!RunLogSession(options, ShowEntry) || !lc.allLoaded) return exitNotLogged;
+    // A log does not record its machine's caches: this machine's only when asked.
+    const CacheReport report = MachineCacheReport(options.caches);
     if (!OutputsToStandardOutput(options)) {
         PrintMinimumTable(options.mflops);
-        if (options.caches) PrintCacheBlock(MachineCacheReport());
+        if (options.caches) PrintCacheBlock(report);
     }
-    return ExportStatus(SaveImages(options));
+    bool exported = true;
+    JsonSource json;
+    json.logged = true;
+    json.completed = lastLoadedCutFrom < 0;
+    json.logFile = options.logA.file;
+    json.report = &report;
+    if (!options.jsonFile.isEmpty() && !WriteJsonReport(options.jsonFile, json)) {
+        SayFileFailure(options.jsonFile, "Cannot write JSON file");
+        exported = false;
+    }
+    if (!SaveImages(options, &report)) exported = false;
+    return ExportStatus(exported);
 }
 
 int CompareCommand(const BatchOptions& options) {

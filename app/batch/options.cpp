@@ -12,7 +12,7 @@ namespace {
 // Which options each command takes; the others are usage errors there.
 const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long",
                                 "json", "edition", "cpu", "mflops", "plot"};
-const QStringList showOptions = {"entry", "mflops", "caches", "plot"};
+const QStringList showOptions = {"entry", "mflops", "caches", "plot", "json"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
 const QStringList imageOptions = {"bmp", "png"};
@@ -34,10 +34,12 @@ QCommandLineParser& Parser() {
         "                            minimum ms per K of each size, entries without a table noted\n"
         "Entries are numbered by their header lines from 1; without a number, the first\n"
         "entry that has a readable table.\n"
-        "run, and show with --caches, follow the table with this machine's caches (from sysfs),\n"
-        "the working set of each size (the bytes its timed transform touches, not the 28 or 52\n"
-        "bytes a point reserved for the largest size), the cache level that holds it, and the\n"
-        "steps: sizes whose ms per K is 15% or more above the size before.\n"
+        "run, and show with --caches, follow the table with this machine's caches: each data\n"
+        "cache's nominal size and how far this run's plateau of MFLOPS reached in it, then the\n"
+        "drops: sizes whose MFLOPS fall 10% or more below the size before, beyond the noise of\n"
+        "both and the log's rounding, and not undone by the next size, with the cache level\n"
+        "each leaves or lies inside. The working set of a size is the bytes its timed\n"
+        "transform touches.\n"
         "An output named - (--json, --csv, --plot) goes to standard output, which then carries\n"
         "nothing else.\n"
         "Exit status: 0 done, 1 no log entry written or shown, 2 usage error,\n"
@@ -53,15 +55,17 @@ QCommandLineParser& Parser() {
         {"log", "run: results log to append to (default Zyntrel.txt).", "FILE"},
         {"yes", "run: answer OK when the next sizes are likely to exceed the time limit."},
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
-        {"json", "run: also write the run as a JSON document (- for standard output).", "FILE"},
+        {"json", "run, show: also write the run or the entry as a JSON document (- for standard output).",
+         "FILE"},
         {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
         {"cpu", "run: run on processor N only (numbered as the system numbers them).", "N"},
         {"mflops", "run, show: add the MFLOPS of each minimum time, 5 n log2(n) / microseconds."},
         {"entry", "show: the entry of LOG to show, 1 for the first (default: the first that loads).", "N"},
         {"report", "compare: append the comparison report to Compare2.txt."},
-        {"caches", "show: follow the table with this machine's caches, working sets and steps."},
-        {"plot", "run, show: plot ms per K against size, marked where the working set outgrows "
-                 "each cache; FILE ends in .svg or .png, or is - for SVG on standard output.", "FILE"},
+        {"caches", "show: read the entry against this machine's caches: the block after the table, "
+                   "the JSON's caches and levels, the plot's cache lines."},
+        {"plot", "run, show: plot MFLOPS against the working set, with each data cache's size, "
+                 "its reach and the drops; FILE ends in .svg or .png, or is - for SVG on stdout.", "FILE"},
         {"csv", "table: also write the rows as CSV (RFC 4180, with a header row; - for standard output).",
          "FILE"},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
@@ -166,16 +170,16 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
         }
         options->edition = text.toInt();
     }
-    if (!ParseFileName(parser, "json", &options->jsonFile, reason)) return false;
     if (parser.isSet("cpu")) {
         QString text = parser.value("cpu");
         if (!ParseInt(text, &options->cpu) || options->cpu < 0) {
             *reason = QString("--cpu %1: not a processor number from 0").arg(text);
             return false;
         }
-        if (!ProcessorAvailable(options->cpu)) {
-            *reason = QString("--cpu %1: processor %1 is not available (available: %2)")
-                          .arg(text, AvailableProcessors());
+        if (!PlatformProcessorAvailable(options->cpu)) {
+            char available[256];
+            PlatformAvailableProcessors(available, sizeof available);
+            *reason = QString("--cpu %1: processor %1 is not available (available: %2)").arg(text, available);
             return false;
         }
     }
@@ -243,10 +247,11 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     if (!ParseFileName(parser, "bmp", &options->bmpFile, reason) ||
         !ParseFileName(parser, "png", &options->pngFile, reason) ||
         !ParseFileName(parser, "plot", &options->plotFile, reason) ||
+        !ParseFileName(parser, "json", &options->jsonFile, reason) ||
         !ParseFileName(parser, "csv", &options->csvFile, reason) || !OneOutputToStandardOutput(parser, reason))
         return false;
     if (!options->plotFile.isEmpty() && !PlotFormatKnown(options->plotFile)) {
-        *reason = QString("--plot %1: the name must end in .svg or .png").arg(options->plotFile);
+        *reason = QString("--plot %1: the name must end in .svg or .png, or be -").arg(options->plotFile);
         return false;
     }
     if (options->command == "table") {

@@ -63,7 +63,6 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason) {
     QList<NamedFile> inputs, outputs;
     if (options.command == "run") {
         outputs.append({"the log", options.logFile});
-        if (!options.jsonFile.isEmpty()) outputs.append({"--json", options.jsonFile});
     } else if (options.command == "show") {
         inputs.append({"the log", options.logA.file});
     } else if (options.command == "compare") {
@@ -74,6 +73,7 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason) {
         for (const QString& log : options.tableFiles) inputs.append({"the log", log});
         if (!options.csvFile.isEmpty()) outputs.append({"--csv", options.csvFile});
     }
+    if (!options.jsonFile.isEmpty()) outputs.append({"--json", options.jsonFile});
     if (!options.bmpFile.isEmpty()) outputs.append({"--bmp", options.bmpFile});
     if (!options.pngFile.isEmpty()) outputs.append({"--png", options.pngFile});
     if (!options.plotFile.isEmpty()) outputs.append({"--plot", options.plotFile});

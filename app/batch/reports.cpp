@@ -1,4 +1,4 @@
-// app/batch/reports.cpp: the run as a table on stdout and as a JSON document.
+// app/batch/reports.cpp: a result set as a table on stdout and as a JSON document.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,13 +53,17 @@ QJsonArray Precision(const double table[sizeCountMax][tableColumns]) {
 }
 
 // The check lines as the log has them: only for a completed run up to 1024K.
-QJsonObject Checks(bool completed) {
-    bool logged = completed && runSettings.maxSizeIndex == sizeCountMax - 1;
-    auto line = [logged](const char* text) {
-        return logged ? QJsonValue(QString::fromLatin1(text).trimmed()) : QJsonValue();
+// The log reader keeps none, so a logged entry has none either.
+QJsonObject Checks(const JsonSource& source) {
+    bool inLog = !source.logged && source.completed && runSettings.maxSizeIndex == sizeCountMax - 1;
+    auto line = [inLog](const char* text) {
+        return inLog ? QJsonValue(QString::fromLatin1(text).trimmed()) : QJsonValue();
     };
     return QJsonObject{{"sp", line(resultsTable.spCheckText)}, {"dp", line(resultsTable.dpCheckText)}};
 }
+
+// What the program knows of its own run and a log does not record: null for a logged entry.
+QJsonValue RunOnly(const JsonSource& source, const QJsonValue& value) { return source.logged ? QJsonValue() : value; }
 
 }  // namespace
 
@@ -70,21 +74,6 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     if (path == standardOutputName) return WriteStandardOutput(bytes);
     return PlatformReplaceFile(QFile::encodeName(path).constData(), bytes.constData(),
                                static_cast<size_t>(bytes.size())) == fileDone;
-}
-
-double Mflops(int32_t sizeIndex, double minimumMs) {
-    // From the time as the JSON document gives it, so that both agree.
-    double microseconds = AtTimerResolution(minimumMs) * 1000.0;
-    if (!(microseconds > 0.0)) return 0.0;
-    double n = 1024.0 * runSettings.sizeK[sizeIndex];
-    return std::round(5.0 * n * std::log2(n) / microseconds * 10.0) / 10.0;
-}
-
-double AtTimerResolution(double ms) {
-    // The decimals of a millisecond that one tick of the counter spans.
-    double scale = 1.0;
-    for (double ticksPerMs = PlatformCounterFrequency() / 1000.0; scale < ticksPerMs && scale < 1e12;) scale *= 10.0;
-    return std::round(ms * scale) / scale;
 }
 
 void PrintMinimumTable(bool mflops) {
@@ -118,41 +107,45 @@ void PrintRatioTable() {
     FlushStandardOutput();
 }
 
-bool WriteJsonReport(const BatchOptions& options, const QString& governor, bool completed) {
+bool WriteJsonReport(const QString& path, const JsonSource& source) {
+    // A logged entry's start time is in dateTimeText, as the reader leaves it.
+    const char* start = source.logged ? resultsTable.dateTimeText : resultsTable.runStartText;
+    const char* version = source.logged ? resultsTable.versionText : ProgramVersionLabel();
     QJsonObject document{
+        {"formatVersion", 2},
         {"program", "zyntrel-batch"},
-        {"completed", completed},
-        {"version", QString::fromLatin1(ProgramVersionLabel()).trimmed()},
-        {"start", TimeText(resultsTable.runStartText)},
-        {"end", TimeText(resultsTable.dateTimeText)},
+        {"completed", source.completed},
+        {"version", QString::fromLatin1(version).trimmed()},
+        {"start", TimeText(start)},
+        {"end", RunOnly(source, TimeText(resultsTable.dateTimeText))},
         {"settings",
          QJsonObject{
              {"passes", runSettings.passes},
              {"minK", runSettings.sizeK[runSettings.minSizeIndex]},
              {"maxK", runSettings.sizeK[runSettings.maxSizeIndex]},
              {"maxSeconds", runSettings.maxSeconds},
-             {"logFile", QString::fromLocal8Bit(runSettings.logFileName)},
-             {"cpu", options.cpu >= 0 ? QJsonValue(options.cpu) : QJsonValue()},
+             {"logFile", source.logFile},
+             {"cpu", source.cpu >= 0 ? QJsonValue(source.cpu) : QJsonValue()},
          }},
         {"machine",
          QJsonObject{
              {"system", QString::fromLatin1(systemSummary.windowsText).trimmed()},
              {"processor", QString::fromLatin1(systemSummary.cpuText).trimmed()},
              {"memory", QString::fromLatin1(systemSummary.memoryText).trimmed()},
-             {"mhz", static_cast<qint64>(systemSummary.mhz)},
-             {"governor", governor.isEmpty() ? QJsonValue() : QJsonValue(governor)},
-             {"governorWarning", !governor.isEmpty() && governor != "performance"},
+             {"mhz", RunOnly(source, static_cast<qint64>(systemSummary.mhz))},
+             {"governor", source.governor.isEmpty() ? QJsonValue() : QJsonValue(source.governor)},
+             {"governorWarning", !source.governor.isEmpty() && source.governor != "performance"},
          }},
         {"kernels",
          QJsonObject{
-             {"sse", simdChoice.useSse != 0},
-             {"sse2", simdChoice.useSse2 != 0},
-             {"3dnow", simdChoice.use3dNow != 0},
+             {"sse", RunOnly(source, simdChoice.useSse != 0)},
+             {"sse2", RunOnly(source, simdChoice.useSse2 != 0)},
+             {"3dnow", RunOnly(source, simdChoice.use3dNow != 0)},
          }},
-        {"checks", Checks(completed)},
+        {"checks", Checks(source)},
         {"sp", Precision(resultsTable.sp)},
         {"dp", Precision(resultsTable.dp)},
     };
-    AddCacheFigures(&document, MachineCacheReport());
-    return WriteWhole(options.jsonFile, JsonBytes(document));
+    AddCacheFigures(&document, *source.report, source.noise);
+    return WriteWhole(path, JsonBytes(document));
 }

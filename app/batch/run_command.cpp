@@ -1,5 +1,6 @@
 // app/batch/run_command.cpp: zyntrel-batch run, one benchmark run from start to log entry.
 #include <cstdio>
+#include <cstring>
 
 #include "app/batch/batch.h"
 #include "core/core.h"
@@ -33,6 +34,7 @@ void StartConfiguredRun() {
         return;
     }
     StartRun();
+    StartNoiseReadings();  // between steps only: never inside a timed interval
     BeginProgress();
 }
 
@@ -42,7 +44,10 @@ int WriteLogAndRemember() {
 }
 
 // After each step: a run that ended without an attempt at its entry was cancelled.
-void AfterStep() { ShowProgress(runState.phase == 0 && rc.logResult < 0); }
+void AfterStep() {
+    ReadNoiseAfterStep();
+    ShowProgress(runState.phase == 0 && rc.logResult < 0);
+}
 
 int StopAsked() { return Interrupted(); }
 
@@ -51,19 +56,20 @@ int StopAsked() { return Interrupted(); }
 int RunCommand(const BatchOptions& options) {
     rc.options = &options;
     if (options.cpu >= 0) {
-        QString reason;
-        if (!PinToProcessor(options.cpu, &reason)) {
-            fprintf(stderr, "zyntrel-batch: --cpu %d: %s\n", options.cpu, qPrintable(reason));
+        char reason[320];
+        if (!PlatformPinToProcessor(options.cpu, reason, sizeof reason)) {
+            fprintf(stderr, "zyntrel-batch: --cpu %d: %s\n", options.cpu, reason);
             return exitUsage;
         }
         SetReportedProcessor(options.cpu);  // the caches reported are the pinned processor's
     }
     AnswerMessageBoxes(options.longAnswer, nullptr);
     InstallTerminal();
-    QString governor = FrequencyGovernor();
-    if (!governor.isEmpty() && governor != "performance")
+    char governor[256];
+    PlatformFrequencyGovernor(nullptr, governor, sizeof governor);
+    if (governor[0] != '\0' && strcmp(governor, "performance") != 0)
         fprintf(stderr, "zyntrel-batch: warning: the processor frequency governor is \"%s\", not \"performance\"; "
-                        "timings may vary\n", qPrintable(governor));
+                        "timings may vary\n", governor);
 
     programEdition = options.edition;
     runHooks.writeLogEntry = WriteLogAndRemember;
@@ -74,17 +80,27 @@ int RunCommand(const BatchOptions& options) {
     EndProgress();
     if (!started) return exitNotLogged;  // start-up failed: nothing was run
 
+    const CacheReport report = MachineCacheReport(true);
     if (!OutputsToStandardOutput(options)) {
         PrintMinimumTable(options.mflops);
-        PrintCacheBlock(MachineCacheReport());
+        PrintCacheBlock(report);
     }
     bool completed = rc.logResult >= 0;
     bool exported = true;
-    if (ExportWanted(options.jsonFile, &exported) && !WriteJsonReport(options, governor, completed)) {
+    JsonSource json;
+    json.completed = completed;
+    json.logFile = options.logFile;
+    json.cpu = options.cpu;
+    json.governor = governor;
+    json.report = &report;
+    json.noise = &runNoise;
+    if (ExportWanted(options.jsonFile, &exported) && !WriteJsonReport(options.jsonFile, json)) {
         SayFileFailure(options.jsonFile, "Cannot write JSON file");
         exported = false;
     }
-    if (!SaveImages(options)) exported = false;
+    if (!SaveImages(options, &report)) exported = false;
+    // Last, so that it stands after every other message; a cancelled run logged no figures to doubt.
+    if (completed && runNoise.steps > 0) SayIfDisturbed(report, runNoise);
     if (!completed) return exitCancelled;
     if (rc.logResult != 1) return exitNotLogged;
     return ExportStatus(exported);

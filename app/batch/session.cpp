@@ -37,7 +37,7 @@ bool RunSession(void (*command)(), void (*paintNow)()) {
     return commandCarriedOut;
 }
 
-bool SaveImages(const BatchOptions& options) {
+bool SaveImages(const BatchOptions& options, const CacheReport* report) {
     bool saved = true;
     if (ExportWanted(options.bmpFile, &saved)) {
         snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", qPrintable(options.bmpFile));
@@ -47,6 +47,6 @@ bool SaveImages(const BatchOptions& options) {
         SayFileFailure(options.pngFile, "Cannot write PNG file");
         saved = false;
     }
-    if (ExportWanted(options.plotFile, &saved) && !SavePlot(options.plotFile, MachineCacheReport())) saved = false;
+    if (report && ExportWanted(options.plotFile, &saved) && !SavePlot(options.plotFile, *report)) saved = false;
     return saved;
 }

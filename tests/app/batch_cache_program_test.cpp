@@ -1,4 +1,4 @@
-// tests/app/batch_cache_program_test.cpp: zyntrel-batch's cache block, plot and table command as a process.
+// tests/app/batch_cache_program_test.cpp: zyntrel-batch's cache block, JSON, plot and table command as a process.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -9,7 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace {
 
@@ -190,6 +194,8 @@ TEST(BatchTable, UsageErrors) {
         {"run", "--csv", "a.csv"},
         {"run", "--plot", "a.gif"},
         {"show", threeEntries, "--csv", "a.csv"},
+        {"show", threeEntries, "--json", threeEntries},
+        {"show", threeEntries, "--plot", "a.svg", "--json", "./a.svg"},
         {"compare", threeEntries, threeEntries, "--caches"},
     };
     for (const QStringList& arguments : cases) {
@@ -215,40 +221,129 @@ int LastAllowedProcessor() {
 TEST(BatchCacheBlock, RunPrintsItAndWritesItsFigures) {
     QTemporaryDir dir;
     const int cpu = LastAllowedProcessor();
-    Finished run = Batch(dir.path(), {"run", "--passes", "1", "--max", "2", "--log", "runs.txt", "--json", "run.json",
+    Finished run = Batch(dir.path(), {"run", "--passes", "2", "--max", "4", "--log", "runs.txt", "--json", "run.json",
                                       "--plot", "steps.svg", "--cpu", QString::number(cpu)});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
     qsizetype block = run.out.indexOf(QString("\nCaches of processor %1: ").arg(cpu));
     ASSERT_GT(block, 0) << qPrintable(run.out);
-    QStringList lines = run.out.mid(block + 1).split('\n');
-    EXPECT_TRUE(lines[1].contains("SP working set")) << qPrintable(lines[1]);
-    EXPECT_TRUE(lines[2].startsWith("   1           16 KB  ")) << qPrintable(lines[2]);
-    EXPECT_TRUE(lines[3].startsWith("   2           32 KB  ")) << qPrintable(lines[3]);
-    EXPECT_TRUE(lines[3].contains("  56 KB  ")) << qPrintable(lines[3]);
-    EXPECT_TRUE(lines[4].startsWith("Steps of 15% or more")) << "the run's sizes only";
+    QStringList lines = run.out.mid(block + 1).split('\n', Qt::SkipEmptyParts);
+    qsizetype drops = lines.indexOf(QRegularExpression("^Drops in MFLOPS \\(10% or more, .*:( none)?$"));
+    ASSERT_GT(drops, 0) << qPrintable(run.out);
+    // One line per data cache level, each with its nominal size and what this run reached in it.
+    for (qsizetype k = 1; k < drops; k++)
+        EXPECT_TRUE(lines[k].contains(QRegularExpression("^  L[0-9] [0-9.]+ [KM]B(, shared by [0-9]+ processors)?: "
+                                                         "this run('s plateau| measured no size in it)")))
+            << qPrintable(lines[k]);
+    for (qsizetype k = drops + 1; k < lines.size(); k++)
+        EXPECT_TRUE(lines[k].contains(QRegularExpression("^  [SD]P [124]K: [0-9.]+ -> [0-9.]+ MFLOPS, [0-9.]+% lower")))
+            << qPrintable(lines[k]);
 
     QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("run.json"))).object();
-    EXPECT_TRUE(document["caches"].isArray());
-    EXPECT_TRUE(document["steps"].isArray());
+    EXPECT_EQ(document["formatVersion"].toInt(), 2);
     EXPECT_EQ(document["cacheProcessor"].toInt(), cpu);
+    EXPECT_EQ(document["cachesOf"].toString(), "the run's machine");
+    for (const QJsonValue& cache : document["caches"].toArray()) {
+        QJsonObject entry = cache.toObject();
+        EXPECT_EQ(entry.contains("effectiveBytes"), entry["type"] != "Instruction") << "data and unified caches only";
+        if (entry["type"] == "Instruction") continue;
+        EXPECT_TRUE(entry["plateauMflops"].toObject()["sp"].isDouble() || entry["effectiveBytes"].isNull());
+    }
     QJsonObject dp1 = document["dp"].toArray()[0].toObject();
     EXPECT_EQ(dp1["workingSetBytes"].toInteger(), 28 * 1024);
-    EXPECT_TRUE(dp1["level"].isString() || (dp1["level"].isNull() && document["caches"].toArray().isEmpty()));
+    EXPECT_TRUE(dp1["spread"].isDouble()) << "two passes";
+    EXPECT_TRUE(dp1["level"].isString() || document["caches"].toArray().isEmpty());
+    for (const QJsonValue& step : document["steps"].toArray()) {
+        QJsonObject drop = step.toObject();
+        EXPECT_EQ(QStringList(drop.keys()), QStringList({"fallPercent", "inside", "mflopsAfter", "mflopsBefore",
+                                                         "outgrown", "precision", "sizeK"}));
+        EXPECT_GE(drop["fallPercent"].toDouble(), 10.0);
+    }
+    QJsonObject noise = document["noise"].toObject();
+    EXPECT_TRUE(noise["disturbed"].isBool());
+    EXPECT_GE(noise["involuntarySwitches"].toInteger(-1), 0) << "read around the steps";
+    EXPECT_GE(noise["stealMs"].toInteger(-1), 0);
     EXPECT_TRUE(ReadAll(dir.filePath("steps.svg")).contains("<svg"));
 }
 
-TEST(BatchCacheBlock, ShowPrintsItOnlyWithCachesAndSaysWhoseCachesTheyAre) {
-    QTemporaryDir dir;
-    Finished plain = Batch(dir.path(), {"show", threeEntries, "--entry", "3"});
-    ASSERT_EQ(plain.status, 0) << qPrintable(plain.err);
-    EXPECT_FALSE(plain.out.contains("Caches of"));
+const QString plotEntry = ZYNTREL_TEST_DATA "/plot_entry.txt";
 
-    Finished shown = Batch(dir.path(), {"show", threeEntries, "--entry", "3", "--caches", "--plot", "entry3.png"});
+// plot_entry.txt, read by hand: the fields of the fastest passes around
+// each real drop; a 22% fall of DP 16K is undone by 32K.
+struct LoggedDrop {
+    const char* precision;
+    int sizeK;
+    double fieldBefore, fieldAfter;  // ms of the fastest pass
+};
+const LoggedDrop loggedDrops[] = {
+    {"sp", 4, 0.012, 0.035}, {"sp", 64, 0.351, 1.05}, {"sp", 512, 4.81, 16.6},
+    {"dp", 8, 0.041, 0.118}, {"dp", 128, 1.22, 3.71}, {"dp", 1024, 16.6, 58.3},
+};
+
+double MflopsOf(int sizeK, double ms) {
+    double n = 1024.0 * sizeK;
+    return 5 * n * std::log2(n) / (ms * 1000);
+}
+
+TEST(BatchCacheBlock, ShowJsonHasTheDropsAndOnlyWithCachesTheLevels) {
+    QTemporaryDir dir;
+    Finished plain = Batch(dir.path(), {"show", plotEntry, "--json", "entry.json"});
+    ASSERT_EQ(plain.status, 0) << qPrintable(plain.err);
+    EXPECT_FALSE(plain.out.contains("Caches of")) << "the block only with --caches";
+    QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("entry.json"))).object();
+    EXPECT_EQ(document["formatVersion"].toInt(), 2);
+    EXPECT_EQ(document["version"].toString(), "Version 3.00");
+    EXPECT_EQ(document["start"].toString(), "Wed Jun  4 10:00:00 2025");
+    EXPECT_TRUE(document["completed"].toBool());
+    EXPECT_EQ(document["settings"].toObject()["logFile"].toString(), plotEntry);
+    for (const char* name : {"caches", "cachesOf", "cacheProcessor"})
+        EXPECT_TRUE(document[name].isNull()) << name;
+    EXPECT_TRUE(document["noise"].toObject()["stealMs"].isNull()) << "a log records no noise";
+    QJsonArray steps = document["steps"].toArray();
+    ASSERT_EQ(steps.size(), std::size(loggedDrops));
+    for (qsizetype d = 0; d < steps.size(); d++) {
+        QJsonObject step = steps[d].toObject();
+        const LoggedDrop& expected = loggedDrops[d];
+        EXPECT_EQ(step["precision"].toString(), expected.precision);
+        EXPECT_EQ(step["sizeK"].toInt(), expected.sizeK);
+        EXPECT_NEAR(step["mflopsBefore"].toDouble(), MflopsOf(expected.sizeK / 2, expected.fieldBefore), 0.05);
+        EXPECT_NEAR(step["mflopsAfter"].toDouble(), MflopsOf(expected.sizeK, expected.fieldAfter), 0.05);
+        EXPECT_TRUE(step["outgrown"].isNull() && step["inside"].isNull()) << "no caches, no levels";
+    }
+    QJsonObject sp16 = document["sp"].toArray()[4].toObject();
+    EXPECT_EQ(sp16["sizeK"].toInt(), 16);
+    EXPECT_NEAR(sp16["spread"].toDouble(), 0.168 / 0.166 - 1, 1e-4);
+    EXPECT_TRUE(sp16["level"].isNull());
+
+    Finished shown = Batch(dir.path(), {"show", plotEntry, "--caches", "--json", "caches.json"});
     ASSERT_EQ(shown.status, 0) << qPrintable(shown.err);
     EXPECT_TRUE(shown.out.contains("\nCaches of this machine, processor ")) << qPrintable(shown.out);
     EXPECT_TRUE(shown.out.contains("a log does not record the caches of its machine"));
-    EXPECT_TRUE(shown.out.contains("\n  16          384 KB  ")) << "16K single precision, blocked";
-    EXPECT_TRUE(ReadAll(dir.filePath("entry3.png")).startsWith("\x89PNG"));
+    EXPECT_TRUE(shown.out.contains("\n  SP 512K: 4905.0 -> 3000.4 MFLOPS, 38.8% lower")) << qPrintable(shown.out);
+    document = QJsonDocument::fromJson(ReadAll(dir.filePath("caches.json"))).object();
+    EXPECT_EQ(document["cachesOf"].toString(), "this machine");
+    EXPECT_TRUE(document["caches"].isArray());
+    EXPECT_EQ(document["steps"].toArray().size(), std::size(loggedDrops)) << "the same drops, now placed";
+}
+
+// The machine lines of plot_entry.txt set a window title, clear the screen
+// and colour text; in the plot they are visible text of well-formed XML.
+TEST(BatchCacheBlock, PlotOfALogWithEscapeSequencesIsWellFormedXml) {
+    QTemporaryDir dir;
+    Finished shown = Batch(dir.path(), {"show", plotEntry, "--caches", "--plot", "entry.svg"});
+    ASSERT_EQ(shown.status, 0) << qPrintable(shown.err);
+    QByteArray svg = ReadAll(dir.filePath("entry.svg"));
+    for (char c : svg) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
+    QXmlStreamReader reader(svg);
+    QString texts;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("text"))
+            texts += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    ASSERT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
+    EXPECT_TRUE(texts.contains("Linux Version 6.1, build 0, \\x1b]0;owned\\x07\\x1b[2J<box> & \"lab\""))
+        << qPrintable(texts);
+    EXPECT_TRUE(texts.contains("CPU \\x1b[31mGenuineIntel\\x1b[0m, Features Code 0383FBFF"));
+    EXPECT_TRUE(texts.contains("1000 MHz\\x7f"));
+    EXPECT_TRUE(texts.contains("Free 301236 KB\\x01\\x02"));
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ TEST(BatchOptions, EveryOptionIsTaken) {
     EXPECT_EQ(options.minK, 1024);
 
     // --cpu takes a processor this program may run on.
-    QString available = AvailableProcessors();
+    char processors[256];
+    PlatformAvailableProcessors(processors, sizeof processors);
+    QString available = processors;
     ASSERT_FALSE(available.isEmpty());
     int first = available.section(QRegularExpression("[-,]"), 0, 0).toInt();
     options = BatchOptions{};

@@ -1,0 +1,178 @@
+// analysis/analysis.h: what a result set's throughput says about the caches, what the other folders may use.
+//
+// The analysis works on MFLOPS, 5 n log2(n) over the microseconds of the
+// fastest pass: flat while the working set stays inside a cache, falling
+// when it leaves one. It finds the drops that are real (neither noise nor
+// the log's rounding), names the cache level each one leaves or lies inside,
+// and gives each data or unified level its plateau and the reach this run
+// got from it. It also gathers the run's noise: the spread of each size's
+// passes, and the processor time the hypervisor and the scheduler took.
+//
+// Contents, by the file that defines them:
+//   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
+//                      WorkingSetBytes
+//   levels.cpp         CacheHoldsData, SetAnalysisCaches, HoldingLevel, LevelName, FormatBytes
+//   size_figures.cpp   FillSizeFigures: each size's minimum, MFLOPS, spread, rounding, level
+//   drops.cpp          dropFallMinimum, FallIsReal, FindDrops
+//   reach.cpp          FindLevelFigures: each level's plateau and effective reach
+//   analyse.cpp        AnalyseResults: all of it for the result set in the records
+//   noise.cpp          runNoise, StartNoiseReadings, ReadNoiseAfterStep, JudgeNoise
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/core.h"
+#include "platform/platform.h"
+
+// ---- figures.cpp -------------------------------------------------------------
+
+// 5 n log2(n) / t of one transform of size index i taking `minimumMs` (t in
+// microseconds, at the timer's resolution), to 0.1; 0.0 for no time.
+double Mflops(int32_t sizeIndex, double minimumMs);
+// Milliseconds rounded to the performance counter's resolution, so that the
+// shortest text of the double is the timer's own digits.
+double AtTimerResolution(double ms);
+// Milliseconds as the log's 7-character field holds them: to 3 decimals
+// below 1 ms, 2 below 10, 1 below 100, whole above.
+double AsLogged(double ms);
+// What the log's field of `ms` can be off by, over `ms`: half its last
+// digit (0.0005 below 1 ms, 0.005 below 10 ...). 0.006 is +-8.3%.
+double FieldRounding(double ms);
+// The spread of a size's passes, as logged: second-fastest over fastest,
+// less 1 (0.031 is 3.1%); 0.0 with fewer than two timed passes.
+double PassSpread(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes);
+// The bytes one timed transform of size index i touches, precision 0 single,
+// 1 double. Indices beyond the ladder (-1, 11) halve or double its ends.
+int64_t WorkingSetBytes(int32_t precision, int32_t sizeIndex);
+
+// ---- levels.cpp --------------------------------------------------------------
+
+inline constexpr int32_t levelMemory = 0;    // no cache holds it
+inline constexpr int32_t levelUnknown = -1;  // no caches given: no level is named
+
+// One size of a precision, as the analysis sees it.
+struct SizeFigure {
+    int32_t sizeIndex;
+    int32_t sizeK;
+    int32_t passesTimed;  // passes with a value
+    double minimumMs;     // of one transform, the fastest pass as logged; 0.0 not measured
+    double timedMs;       // of every timed pass
+    double mflops;        // of the minimum; 0.0 not measured
+    double spread;        // PassSpread
+    double rounding;      // FieldRounding of the minimum
+    int64_t workingSetBytes;
+    int32_t level;  // the smallest data or unified level that holds the working set
+};
+
+// A real drop of throughput from one size to the next (item of FindDrops).
+struct Drop {
+    int32_t precision;  // 0 single, 1 double
+    int32_t sizeIndex;  // the first size at the lower throughput
+    int32_t sizeK;
+    int64_t workingSetBytes;
+    double mflopsBefore, mflopsAfter;
+    double fallPercent;
+    int32_t outgrown;  // the level it leaves; levelUnknown for none
+    int32_t inside;    // else the level it lies inside (levelMemory beyond them); levelUnknown for none
+};
+
+// A data or unified cache level: its nominal capacity, its plateau and the
+// reach this run got from it.
+struct LevelFigures {
+    int32_t level;
+    int64_t bytes;           // nominal capacity
+    int32_t sharedBy;        // processors sharing it; 0 not shown
+    int32_t sizesIn[2];      // measured sizes whose working set fits it but not the level below
+    double plateauMflops[2];  // their median MFLOPS, per precision; 0.0 for none
+    int64_t reachBytes[2];    // per precision; 0 for none
+    int32_t reachAtDrop[2];   // 1: a drop inside or leaving the level ended that precision's plateau
+    int64_t effectiveBytes;   // the larger of reachBytes; 0 when the run measured no size in it
+    int32_t effectiveAtDrop;  // reachAtDrop of the precision that gives effectiveBytes
+};
+
+struct CacheAnalysis {
+    int32_t cachesKnown;  // 0: found without caches (no levels, no reach)
+    int32_t cacheCount;
+    PlatformCache caches[platformCacheMax];
+    int32_t levelCount;  // the data or unified levels, ascending
+    LevelFigures levels[platformCacheMax];
+    int32_t sizeCount[2];  // the result set's range, per precision
+    SizeFigure sizes[2][sizeCountMax];
+    int32_t dropCount;  // single precision's, then double precision's
+    Drop drops[2 * sizeCountMax];
+};
+
+// A data or unified cache, not an instruction cache.
+bool CacheHoldsData(const PlatformCache* cache);
+// The caches the figures are read against (null or none: unknown), and the
+// data or unified levels among them.
+void SetAnalysisCaches(CacheAnalysis* analysis, const PlatformCache* caches, int32_t count);
+// The smallest level of `analysis` that holds `bytes`: levelMemory when none
+// does, levelUnknown without caches.
+int32_t HoldingLevel(const CacheAnalysis* analysis, int64_t bytes);
+// "L1", "L2" ..., "memory"; empty for levelUnknown.
+void LevelName(char out[16], int32_t level);
+// A size in bytes for a person: "48 KB", "704 KB", "1 MB", "5.1 MB", "32 MB"
+// (K and M of 1,024, as the kernel counts caches).
+void FormatBytes(char out[24], int64_t bytes);
+
+// ---- size_figures.cpp --------------------------------------------------------
+
+// The sizes of the records' range (runSettings) of one precision's table
+// (ms per K per pass), with their levels in `analysis`.
+void FillSizeFigures(CacheAnalysis* analysis, int32_t precision, const double table[sizeCountMax][tableColumns]);
+
+// ---- drops.cpp ---------------------------------------------------------------
+
+// A drop falls by at least this share of the throughput before it.
+inline constexpr double dropFallMinimum = 0.10;
+// True when a relative change `fall` between two sizes' figures is larger
+// than the noise of both (twice the spread of each one's passes) and than
+// what the log's rounding of both can explain.
+bool FallIsReal(double fall, const SizeFigure* a, const SizeFigure* b);
+// The real drops of both precisions, with the level each leaves or lies in.
+void FindDrops(CacheAnalysis* analysis);
+
+// ---- reach.cpp ---------------------------------------------------------------
+
+// Each level's plateau and reach, from the sizes and the drops.
+void FindLevelFigures(CacheAnalysis* analysis);
+
+// ---- analyse.cpp -------------------------------------------------------------
+
+// The whole analysis of the result set in the records (runSettings,
+// resultsTable) against `caches` (null: none known).
+void AnalyseResults(const PlatformCache* caches, int32_t cacheCount, CacheAnalysis* analysis);
+
+// ---- noise.cpp ---------------------------------------------------------------
+
+// The processor time others took during a run's steps, read before the
+// first step and after each one, never inside the timed interval.
+struct RunNoise {
+    int32_t steps;                // steps read
+    int64_t stealMs;              // -1 when the system does not say
+    int64_t involuntarySwitches;  // -1 when unknown
+    int32_t lastProcessor;        // at the latest reading
+    int64_t lastSteal;
+    int64_t lastSwitches;
+};
+extern RunNoise runNoise;
+void StartNoiseReadings();
+void ReadNoiseAfterStep();
+
+// Beyond these a run is disturbed: the hypervisor's share of the timed time
+// (beyond one tick of its counter), a size's spread beyond its field's
+// rounding.
+inline constexpr double disturbedStealShare = 0.01;
+inline constexpr double disturbedSpread = 0.10;
+
+struct NoiseVerdict {
+    int32_t disturbed;
+    double timedMs;     // every pass of the result set
+    double stealShare;  // stealMs over timedMs; 0.0 when unknown
+    char reason[200];   // why, for a person; empty when not disturbed
+};
+// The verdict on the result set of `analysis`; `noise` null when nothing was
+// read (a logged entry): then only the spreads count.
+void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdict* verdict);

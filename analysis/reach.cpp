@@ -1,0 +1,73 @@
+// analysis/reach.cpp: each data or unified level's plateau, and how far this run's plateau reached in it.
+//
+// A level's sizes are those whose working set fits its nominal capacity but
+// not the level below. Its plateau is their median MFLOPS. Its reach is the
+// working set of the last size that fits it before the first drop that
+// lies inside it or leaves it; with no such drop, the largest working set
+// measured that fits it. Both precisions measure the same caches, so the
+// level's effective reach is the larger of theirs.
+#include <algorithm>
+#include <utility>
+
+#include "analysis/analysis.h"
+
+namespace {
+
+// The median of a few values (sorted in place; no more than the ladder's sizes).
+double Median(double* values, int32_t count) {
+    for (int32_t i = 1; i < count; i++)
+        for (int32_t j = i; j > 0 && values[j] < values[j - 1]; j--) std::swap(values[j], values[j - 1]);
+    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2.0;
+}
+
+// The first drop of `precision` blamed on `level`, as an index into the
+// precision's sizes; `count` when there is none.
+int32_t FirstDropAt(const CacheAnalysis* analysis, int32_t precision, int32_t level) {
+    const int32_t count = analysis->sizeCount[precision];
+    int32_t first = count;
+    for (int32_t d = 0; d < analysis->dropCount; d++) {
+        const Drop& drop = analysis->drops[d];
+        if (drop.precision != precision || (drop.outgrown != level && drop.inside != level)) continue;
+        for (int32_t k = 0; k < count; k++)
+            if (analysis->sizes[precision][k].sizeIndex == drop.sizeIndex) first = std::min(first, k);
+    }
+    return first;
+}
+
+void PrecisionReach(const CacheAnalysis* analysis, int32_t precision, int64_t below, LevelFigures* level) {
+    const SizeFigure* sizes = analysis->sizes[precision];
+    const int32_t count = analysis->sizeCount[precision];
+    double mflops[sizeCountMax];
+    int32_t in = 0;
+    for (int32_t k = 0; k < count; k++)
+        if (sizes[k].mflops > 0.0 && sizes[k].workingSetBytes > below && sizes[k].workingSetBytes <= level->bytes)
+            mflops[in++] = sizes[k].mflops;
+    level->sizesIn[precision] = in;
+    level->plateauMflops[precision] = in > 0 ? Median(mflops, in) : 0.0;
+    level->reachBytes[precision] = 0;
+    level->reachAtDrop[precision] = 0;
+    if (in == 0) return;
+    const int32_t drop = FirstDropAt(analysis, precision, level->level);
+    for (int32_t k = 0; k < drop; k++)
+        if (sizes[k].mflops > 0.0 && sizes[k].workingSetBytes <= level->bytes)
+            level->reachBytes[precision] = std::max(level->reachBytes[precision], sizes[k].workingSetBytes);
+    level->reachAtDrop[precision] = drop < count && level->reachBytes[precision] > 0;
+}
+
+}  // namespace
+
+void FindLevelFigures(CacheAnalysis* analysis) {
+    for (int32_t k = 0; k < analysis->levelCount; k++) {
+        LevelFigures* level = &analysis->levels[k];
+        const int64_t below = k > 0 ? analysis->levels[k - 1].bytes : 0;
+        level->effectiveBytes = 0;
+        level->effectiveAtDrop = 0;
+        for (int32_t precision = 0; precision < 2; precision++) {
+            PrecisionReach(analysis, precision, below, level);
+            if (level->reachBytes[precision] > level->effectiveBytes) {
+                level->effectiveBytes = level->reachBytes[precision];
+                level->effectiveAtDrop = level->reachAtDrop[precision];
+            }
+        }
+    }
+}

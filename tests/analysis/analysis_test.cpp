@@ -1,0 +1,293 @@
+// tests/analysis/analysis_test.cpp: drops, levels, plateaus and reach on tables made by hand; the noise verdict.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "tests/fake_sysfs.h"
+
+namespace {
+
+// One size of a hand-made table: its throughput and the spread of its
+// passes (the second-fastest that much slower); 0 MFLOPS for no time.
+struct Row {
+    int sizeK;
+    double mflops;
+    double spread = 0.01;
+};
+
+int32_t IndexOf(int sizeK) { return static_cast<int32_t>(std::log2(sizeK)); }
+
+// The records as a run of `passes` passes leaves them: one precision's
+// table from rows of consecutive sizes. Passes after the second are 1%
+// slower still.
+void Fill(int precision, const std::vector<Row>& rows, int passes = 5) {
+    runSettings.passes = passes;
+    runSettings.minSizeIndex = IndexOf(rows.front().sizeK);
+    runSettings.maxSizeIndex = IndexOf(rows.back().sizeK);
+    double(*table)[tableColumns] = precision == 0 ? resultsTable.sp : resultsTable.dp;
+    for (const Row& row : rows) {
+        if (row.mflops <= 0) continue;
+        double n = 1024.0 * row.sizeK;
+        double ms = 5 * n * std::log2(n) / row.mflops / 1000;
+        for (int j = 0; j < passes; j++)
+            table[IndexOf(row.sizeK)][j] = ms * (j == 0 ? 1 : (1 + row.spread) * (1 + 0.01 * (j - 1))) / row.sizeK;
+    }
+}
+
+// Cell values as a log holds them: the milliseconds of each pass.
+void FillFields(int precision, const std::vector<std::pair<int, std::vector<double>>>& rows) {
+    runSettings.passes = static_cast<int32_t>(rows.front().second.size());
+    runSettings.minSizeIndex = IndexOf(rows.front().first);
+    runSettings.maxSizeIndex = IndexOf(rows.back().first);
+    double(*table)[tableColumns] = precision == 0 ? resultsTable.sp : resultsTable.dp;
+    for (const auto& [sizeK, fields] : rows)
+        for (size_t j = 0; j < fields.size(); j++) table[IndexOf(sizeK)][j] = fields[j] / sizeK;
+}
+
+// The eleven sizes from 1K with these throughputs.
+std::vector<Row> Ladder(const std::vector<double>& mflops, double spread = 0.01) {
+    std::vector<Row> rows;
+    for (size_t k = 0; k < mflops.size(); k++) rows.push_back({1 << k, mflops[k], spread});
+    return rows;
+}
+
+class Analysis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitRunSettings();
+        resultsTable = ResultsTable{};
+    }
+    CacheAnalysis Analyse(const std::vector<PlatformCache>& caches) {
+        CacheAnalysis analysis;
+        AnalyseResults(caches.data(), static_cast<int32_t>(caches.size()), &analysis);
+        return analysis;
+    }
+    CacheAnalysis AnalyseWithout() {
+        CacheAnalysis analysis;
+        AnalyseResults(nullptr, 0, &analysis);
+        return analysis;
+    }
+    // Against the caches that the platform reads from a fake tree.
+    CacheAnalysis AnalyseOnTree(const FakeSysfs& sysfs, int cpu) {
+        PlatformCache caches[platformCacheMax];
+        int32_t count = PlatformReadCaches(sysfs.root.c_str(), cpu, caches, platformCacheMax);
+        return Analyse(std::vector<PlatformCache>(caches, caches + count));
+    }
+};
+
+std::string Level(int32_t level) {
+    char name[16];
+    LevelName(name, level);
+    return name;
+}
+
+// "SP 4K leaves L1", "DP 256K inside L3", "SP 8K" without caches.
+std::string Describe(const CacheAnalysis& analysis) {
+    std::string text;
+    for (int32_t d = 0; d < analysis.dropCount; d++) {
+        const Drop& drop = analysis.drops[d];
+        text += (d ? ", " : "") + std::string(drop.precision ? "DP " : "SP ") + std::to_string(drop.sizeK) + "K";
+        if (drop.outgrown != levelUnknown) text += " leaves " + Level(drop.outgrown);
+        if (drop.inside != levelUnknown) text += " inside " + Level(drop.inside);
+    }
+    return text;
+}
+
+const std::vector<PlatformCache> threeLevels = {
+    {1, "Data", 32 << 10, 1}, {1, "Instruction", 32 << 10, 1}, {2, "Unified", 1 << 20, 1}, {3, "Unified", 8 << 20, 4}};
+
+// Working sets of the ladder, as the drivers touch them.
+constexpr int64_t kb = 1024;
+
+TEST_F(Analysis, PlateausWithKnownDropsAtEachCapacity) {
+    // Single precision: L1 holds 1K-2K, L2 4K-32K, L3 64K-256K; double
+    // precision: L1 holds 1K, L2 2K-16K, L3 32K-128K.
+    Fill(0, Ladder({10000, 10000, 8000, 8000, 8000, 8000, 5000, 5000, 5000, 2000, 2000}));
+    Fill(1, Ladder({7000, 6000, 6000, 6000, 6000, 4000, 4000, 4000, 1500, 1500, 1500}));
+    CacheAnalysis analysis = Analyse(threeLevels);
+    EXPECT_EQ(Describe(analysis), "SP 4K leaves L1, SP 64K leaves L2, SP 512K leaves L3, "
+                                  "DP 2K leaves L1, DP 32K leaves L2, DP 256K leaves L3");
+    // The figures of the times as the log holds them: 2K's 0.011264 ms as
+    // 0.011, 4K's 0.03072 as 0.031.
+    const Drop& first = analysis.drops[0];
+    EXPECT_EQ(first.mflopsBefore, 10240.0);
+    EXPECT_EQ(first.mflopsAfter, 7927.7);
+    EXPECT_NEAR(first.fallPercent, 100 - 7927.7 / 102.4, 1e-9);
+    EXPECT_EQ(first.workingSetBytes, 64 * kb);
+
+    ASSERT_EQ(analysis.levelCount, 3) << "instruction caches hold no data";
+    const struct {
+        double plateau[2];
+        int64_t reach[2];
+        int64_t effective;
+    } expected[] = {
+        {{10000, 7000}, {32 * kb, 28 * kb}, 32 * kb},
+        {{8000, 6000}, {704 * kb, 736 * kb}, 736 * kb},
+        {{5000, 4000}, {5184 * kb, 5216 * kb}, 5216 * kb},
+    };
+    for (int k = 0; k < 3; k++) {
+        const LevelFigures& level = analysis.levels[k];
+        for (int p = 0; p < 2; p++) {
+            // Within what the times' three significant digits allow.
+            EXPECT_NEAR(level.plateauMflops[p], expected[k].plateau[p], 0.05 * expected[k].plateau[p])
+                << "L" << k + 1 << " precision " << p;
+            EXPECT_EQ(level.reachBytes[p], expected[k].reach[p]) << "L" << k + 1 << " precision " << p;
+            EXPECT_TRUE(level.reachAtDrop[p]);
+        }
+        EXPECT_EQ(level.effectiveBytes, expected[k].effective) << "L" << k + 1;
+    }
+    EXPECT_EQ(analysis.levels[2].sharedBy, 4);
+
+    // The drops are found without caches too, only not placed.
+    EXPECT_EQ(Describe(AnalyseWithout()), "SP 4K, SP 64K, SP 512K, DP 2K, DP 32K, DP 256K");
+}
+
+TEST_F(Analysis, NoDropWhereTheThroughputOnlyJitters) {
+    // Up and down by 4% around one throughput, a fall of at most 7.7% at a time.
+    Fill(0, Ladder({10000, 10400, 9600, 10400, 9600, 10000, 10400, 9600, 10000, 9600, 10400}));
+    Fill(1, Ladder({5000, 5100, 4950, 4700, 5050, 4900, 5000, 4650, 4800, 5000, 4800}, 0.03));
+    EXPECT_EQ(Describe(Analyse(threeLevels)), "");
+}
+
+TEST_F(Analysis, ASingleNoisySizeThatTheNextUndoesIsNoDrop) {
+    // SP 64K falls 35% and the next size is back; DP 64K falls as far but
+    // the next size stays nearer the lower throughput: a drop.
+    Fill(0, Ladder({10000, 10000, 10000, 10000, 10000, 10000, 6500, 10000, 10000, 10000, 10000}));
+    Fill(1, Ladder({9000, 9000, 9000, 9000, 9000, 9000, 5850, 7000, 7000, 7000, 7000}));
+    EXPECT_EQ(Describe(AnalyseWithout()), "DP 64K");
+}
+
+TEST_F(Analysis, AFallWithinTheNoiseOfEitherSizeIsNoDrop) {
+    // 15% falls: SP 128K's passes spread 9% (twice is 18%), DP 128K's 5%,
+    // and SP 1024K follows a size whose passes spread 9%.
+    Fill(0, {{64, 10000}, {128, 8500, 0.09}, {256, 8500}, {512, 8500, 0.09}, {1024, 7225}});
+    Fill(1, {{64, 10000}, {128, 8500, 0.05}, {256, 8500}, {512, 8500}, {1024, 7225}});
+    EXPECT_EQ(Describe(AnalyseWithout()), "DP 128K, DP 1024K");
+}
+
+TEST_F(Analysis, AFallTheLogsRoundingCanExplainIsNoDrop) {
+    // One pass: no spread, only the rounding counts. 0.004 ms is +-12.5%,
+    // 0.010 +-5%: the 12% fall from 1K to 2K may be none.
+    FillFields(0, {{1, {0.004}}, {2, {0.010}}, {4, {0.021}}});
+    EXPECT_EQ(Describe(AnalyseWithout()), "");
+    // The same fall of larger times is beyond their rounding.
+    Fill(0, {{64, 10000}, {128, 8800}, {256, 8800}}, 1);
+    EXPECT_EQ(Describe(AnalyseWithout()), "SP 128K");
+}
+
+TEST_F(Analysis, ARealDropAtTheLastSizeAndNoneAcrossASizeWithoutTime) {
+    Fill(0, Ladder({10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 7000}));
+    // A size without a time (skipped) has no drop on either side of it.
+    Fill(1, Ladder({6000, 6000, 6000, 0, 3000, 3000, 3000, 3000, 3000, 3000, 3000}));
+    CacheAnalysis analysis = AnalyseWithout();
+    EXPECT_EQ(Describe(analysis), "SP 1024K");
+    EXPECT_NEAR(analysis.drops[0].fallPercent, 30.0, 0.5);
+}
+
+// A sysfs tree of two levels: a 2 MB L2 and memory beyond it.
+TEST_F(Analysis, ReachOnAFakeTreeOfTwoLevels) {
+    FakeSysfs sysfs;
+    sysfs.AddCpu(0, {{"1", "Data", "32K", "0"}, {"1", "Instruction", "32K", "0"}, {"2", "Unified", "2048K", "0-1"}});
+    Fill(0, Ladder({10000, 10000, 8000, 8000, 8000, 8000, 8000, 3000, 3000, 3000, 2900}));
+    CacheAnalysis analysis = AnalyseOnTree(sysfs, 0);
+    EXPECT_EQ(Describe(analysis), "SP 4K leaves L1, SP 128K leaves L2");
+    ASSERT_EQ(analysis.levelCount, 2);
+    EXPECT_EQ(analysis.levels[1].bytes, 2048 * kb);
+    EXPECT_EQ(analysis.levels[1].sharedBy, 2);
+    EXPECT_EQ(analysis.levels[1].effectiveBytes, 1344 * kb) << "64K, the last size before memory";
+    EXPECT_TRUE(analysis.levels[1].effectiveAtDrop);
+    EXPECT_EQ(analysis.levels[1].sizesIn[0], 5);
+    EXPECT_EQ(analysis.levels[0].effectiveBytes, 32 * kb);
+    for (const LevelFigures& level : analysis.levels) EXPECT_EQ(level.reachBytes[1], 0) << "no double precision times";
+}
+
+// A sysfs tree of three levels whose L3 is shared: the run's plateau ends
+// far inside it, and the fall there is not blamed on L2 below it.
+TEST_F(Analysis, ReachOnAFakeTreeOfThreeLevelsEndsInsideTheSharedL3) {
+    FakeSysfs sysfs;
+    sysfs.AddCpu(3, {{"1", "Data", "48K", "3"}, {"1", "Instruction", "32K", "3"}, {"2", "Unified", "1024K", "3"},
+                     {"3", "Unified", "32768K", "0-14"}});
+    // SP: L1 left one size late (8K, 128 KB), a fall inside L3 at 256K
+    // (5 MB), and one a size before L3's capacity at 1024K (20 MB).
+    Fill(0, Ladder({10000, 10000, 10000, 8000, 8000, 8000, 8000, 8000, 6000, 6000, 4000}));
+    CacheAnalysis analysis = AnalyseOnTree(sysfs, 3);
+    EXPECT_EQ(Describe(analysis), "SP 8K leaves L1, SP 256K inside L3, SP 1024K leaves L3");
+    ASSERT_EQ(analysis.levelCount, 3);
+    const LevelFigures& l1 = analysis.levels[0];
+    const LevelFigures& l2 = analysis.levels[1];
+    const LevelFigures& l3 = analysis.levels[2];
+    EXPECT_EQ(l1.effectiveBytes, 32 * kb) << "the last size that fits L1 before the drop";
+    EXPECT_EQ(l2.effectiveBytes, 704 * kb) << "no drop inside L2: the largest size that fits it";
+    EXPECT_FALSE(l2.effectiveAtDrop);
+    EXPECT_EQ(l3.effectiveBytes, 2624 * kb) << "128K, before the drop inside L3";
+    EXPECT_TRUE(l3.effectiveAtDrop);
+    EXPECT_EQ(l3.sharedBy, 15);
+    EXPECT_NEAR(l3.plateauMflops[0], 6000, 60) << "the median of 64K-1024K: 8000, 8000, 6000, 6000, 4000";
+    EXPECT_EQ(l3.sizesIn[0], 5);
+    EXPECT_NEAR(l2.plateauMflops[0], 8000, 80) << "the median of 4K-32K: 10000, 8000, 8000, 8000";
+
+    // A run of 1K and 2K only measured nothing in L2 or L3.
+    Fill(0, {{1, 10000}, {2, 10000}});
+    analysis = AnalyseOnTree(sysfs, 3);
+    EXPECT_EQ(analysis.levels[1].effectiveBytes, 0);
+    EXPECT_EQ(analysis.levels[2].plateauMflops[0], 0.0);
+}
+
+TEST_F(Analysis, TheNoiseVerdict) {
+    Fill(0, Ladder({10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000}));
+    CacheAnalysis analysis = AnalyseWithout();
+    NoiseVerdict verdict;
+    JudgeNoise(&analysis, nullptr, &verdict);
+    EXPECT_FALSE(verdict.disturbed);
+    EXPECT_STREQ(verdict.reason, "");
+    const double timedMs = verdict.timedMs;
+    EXPECT_GT(timedMs, 0.0);
+
+    // Steal beyond 1% of the timed time and one tick of its counter.
+    const int64_t tick = PlatformStealResolutionMs();
+    RunNoise noise{};
+    noise.stealMs = static_cast<int64_t>(timedMs * 0.01) + tick + 1;
+    JudgeNoise(&analysis, &noise, &verdict);
+    EXPECT_TRUE(verdict.disturbed);
+    EXPECT_EQ(std::string(verdict.reason).rfind("the hypervisor took ", 0), 0u) << verdict.reason;
+    noise.stealMs = static_cast<int64_t>(timedMs * 0.01) + tick - 1;
+    JudgeNoise(&analysis, &noise, &verdict);
+    EXPECT_FALSE(verdict.disturbed) << "within what one tick can tell";
+
+    // A size's passes spread more than 10% beyond their fields' rounding.
+    FillFields(1, {{1, {0.006, 0.006}}, {2, {0.012, 0.012}}, {4, {0.049, 0.057}}, {8, {0.11, 0.11}}});
+    analysis = AnalyseWithout();
+    JudgeNoise(&analysis, nullptr, &verdict);
+    EXPECT_TRUE(verdict.disturbed);
+    EXPECT_STREQ(verdict.reason, "DP 4K's passes spread 16%");
+    // 0.004 and 0.005 are 25% apart, but either field may be off by 12.5%.
+    FillFields(1, {{1, {0.004, 0.005}}, {2, {0.010, 0.011}}});
+    analysis = AnalyseWithout();
+    JudgeNoise(&analysis, nullptr, &verdict);
+    EXPECT_FALSE(verdict.disturbed) << verdict.reason;
+}
+
+TEST(AnalysisTexts, BytesForAPerson) {
+    const struct {
+        int64_t bytes;
+        const char* text;
+    } cases[] = {
+        {512, "512 B"},           {48 * kb, "48 KB"},           {704 * kb, "704 KB"},      {1023 * kb, "1023 KB"},
+        {1024 * kb, "1 MB"},      {1344 * kb, "1.3 MB"},        {5184 * kb, "5.1 MB"},     {10303 * kb, "10 MB"},
+        {32768 * kb, "32 MB"},    {int64_t{3} << 30, "3 GB"},
+    };
+    for (const auto& c : cases) {
+        char text[24];
+        FormatBytes(text, c.bytes);
+        EXPECT_STREQ(text, c.text) << c.bytes;
+    }
+    EXPECT_EQ(Level(2), "L2");
+    EXPECT_EQ(Level(levelMemory), "memory");
+    EXPECT_EQ(Level(levelUnknown), "");
+}
+
+}  // namespace

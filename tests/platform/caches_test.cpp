@@ -1,0 +1,144 @@
+// Tests of the machine's services behind the analysis: sysfs caches and governors, processors, steal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "tests/fake_sysfs.h"
+
+namespace {
+
+std::string Describe(const char* root, int cpu) {
+    PlatformCache caches[platformCacheMax];
+    int32_t count = PlatformReadCaches(root, cpu, caches, platformCacheMax);
+    std::string text;
+    for (int32_t k = 0; k < count; k++)
+        text += (k ? ", L" : "L") + std::to_string(caches[k].level) + " " + caches[k].type + " " +
+                std::to_string(caches[k].bytes) + " /" + std::to_string(caches[k].sharedBy);
+    return text;
+}
+
+TEST(PlatformCaches, ReadsEachProcessorsLevelsFromTheTree) {
+    FakeSysfs sysfs;
+    // Listed out of order, as index numbers need not follow the levels.
+    sysfs.AddCpu(0, {{"3", "Unified", "32768K", "0-14"}, {"1", "Data", "48K", "0"}, {"1", "Instruction", "32K", "0"},
+                     {"2", "Unified", "2M", "0,15"}});
+    sysfs.AddCpu(1, {{"1", "Data", "32K"}, {"2", "Unified", "1024K", "0-3,8-11"}});
+    // Entries missing a field, or with one that is no number, are left out; a bare number is bytes.
+    sysfs.AddCpu(2, {{"1", "Data", ""}, {"x", "Data", "32K"}, {"2", "Unified", "512"}, {"3", "", "8M"}});
+    // A size that does not fit 64 bits is left out, the rest kept.
+    sysfs.AddCpu(3, {{"1", "Data", "9223372036854775807K"}, {"2", "Unified", "18446744073709551616"},
+                     {"3", "Unified", "8M", "0-"}});
+    sysfs.AddCpu(4, {});
+    const char* root = sysfs.root.c_str();
+    EXPECT_EQ(Describe(root, 0),
+              "L1 Data 49152 /1, L1 Instruction 32768 /1, L2 Unified 2097152 /2, L3 Unified 33554432 /15");
+    EXPECT_EQ(Describe(root, 1), "L1 Data 32768 /0, L2 Unified 1048576 /8");
+    EXPECT_EQ(Describe(root, 2), "L2 Unified 512 /0");
+    EXPECT_EQ(Describe(root, 3), "L3 Unified 8388608 /0");
+    EXPECT_EQ(Describe(root, 4), "") << "a cache folder without entries";
+    EXPECT_EQ(Describe(root, 5), "") << "no such processor";
+    EXPECT_EQ(Describe((sysfs.root + "/none").c_str(), 0), "") << "a machine without the tree";
+
+    PlatformCache two[2];
+    EXPECT_EQ(PlatformReadCaches(root, 0, two, 2), 2) << "no more than the room given";
+}
+
+TEST(PlatformCaches, SizesAsTheKernelWritesThemAndNoneThatOverflows) {
+    const struct {
+        const char* text;
+        int64_t bytes;
+    } cases[] = {
+        {"48K", 49152},
+        {"32768K\n", 33554432},
+        {"2M", 2097152},
+        {"1g", 1073741824},
+        {"512", 512},
+        {"9223372036854775807", INT64_MAX},
+        {"8589934591G", (int64_t{8589934591}) << 30},
+        {"9223372036854775807K", 0},
+        {"9223372036854775808", 0},
+        {"8589934592G", 0},
+        {"99999999999999999999999", 0},
+        {"", 0},
+        {"K", 0},
+        {"0K", 0},
+        {"-1K", 0},
+        {"1.5M", 0},
+        {"12X", 0},
+        {"48KB", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlatformParseCacheSize(c.text), c.bytes) << c.text;
+}
+
+TEST(PlatformCaches, GovernorsDistinctInProcessorOrder) {
+    FakeSysfs sysfs;
+    char governor[64] = "x";
+    PlatformFrequencyGovernor(sysfs.root.c_str(), governor, sizeof governor);
+    EXPECT_STREQ(governor, "") << "a system without frequency scaling";
+    sysfs.SetGovernor(0, "performance");
+    sysfs.SetGovernor(2, "powersave");
+    sysfs.SetGovernor(10, "performance");
+    sysfs.SetGovernor(11, "power");
+    sysfs.AddCpu(3, {});
+    PlatformFrequencyGovernor(sysfs.root.c_str(), governor, sizeof governor);
+    EXPECT_STREQ(governor, "performance,powersave,power") << "\"power\" is not \"powersave\" seen again";
+    char small[16];
+    PlatformFrequencyGovernor(sysfs.root.c_str(), small, sizeof small);
+    EXPECT_STREQ(small, "performance") << "only whole names";
+}
+
+TEST(PlatformNoise, StealIsTheEighthFigureOfTheProcessorsLine) {
+    const char stat[] =
+        "cpu  54284 0 13233 770941 564 0 173 108 0 0\n"
+        "cpu0 3529 0 1004 51383 42 0 14 12 0 0\n"
+        "cpu1 3307 0 814 51779 26 0 19 6 0 0\n"
+        "cpu10 1 2 3 4 5 6 7 250 0 0\n"
+        "cpu11 1 2 3 4 5 6 7\n"
+        "intr 1234 0 1 2 3\n";
+    const struct {
+        int cpu;
+        int64_t ticksPerSecond;
+        int64_t ms;
+    } cases[] = {
+        {0, 100, 120}, {1, 100, 60}, {10, 100, 2500}, {10, 250, 1000},
+        {11, 100, -1},  // a kernel without the steal column
+        {2, 100, -1},   // no such processor
+        {-1, 100, -1},
+        {0, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlatformParseStealMs(stat, strlen(stat), c.cpu, c.ticksPerSecond), c.ms) << "cpu" << c.cpu;
+    size_t inside = static_cast<size_t>(strstr(stat, "cpu0") - stat) + 20;
+    EXPECT_EQ(PlatformParseStealMs(stat, inside, 0, 100), -1) << "the text ends inside the processor's line";
+    const char huge[] = "cpu0 1 2 3 4 5 6 7 99999999999999999999\n";
+    EXPECT_EQ(PlatformParseStealMs(huge, strlen(huge), 0, 100), -1);
+
+    // This machine's /proc/stat, which says it is empty until read.
+    int32_t cpu = PlatformCurrentProcessor();
+    ASSERT_GE(cpu, 0);
+    EXPECT_GE(PlatformStealMs(cpu), 0);
+    EXPECT_GE(PlatformInvoluntarySwitches(), 0);
+}
+
+TEST(PlatformProcessors, PinnedToTheFirstAvailable) {
+    char available[256];
+    PlatformAvailableProcessors(available, sizeof available);
+    ASSERT_GT(strlen(available), 0u);
+    int32_t first = atoi(available);
+    EXPECT_EQ(strspn(available, "0123456789,-"), strlen(available)) << available;
+    EXPECT_TRUE(PlatformProcessorAvailable(first));
+    EXPECT_FALSE(PlatformProcessorAvailable(-1));
+    EXPECT_FALSE(PlatformProcessorAvailable(1 << 20));
+
+    char reason[300];
+    EXPECT_FALSE(PlatformPinToProcessor(1 << 20, reason, sizeof reason));
+    EXPECT_EQ(std::string(reason), "processor 1048576 is not available (available: " + std::string(available) + ")");
+    ASSERT_TRUE(PlatformPinToProcessor(first, reason, sizeof reason)) << reason;
+    EXPECT_EQ(PlatformCurrentProcessor(), first);
+    PlatformAvailableProcessors(available, sizeof available);
+    EXPECT_EQ(std::string(available), std::to_string(first));
+}
+
+}  // namespace
