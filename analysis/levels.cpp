@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis/analysis.h"
+#include "platform/platform.h"
 
 bool CacheHoldsData(const PlatformCache* cache) { return strcmp(cache->type, "Instruction") != 0; }
 
@@ -45,21 +46,21 @@ void LevelName(char out[16], int32_t level) {
     if (level == levelUnknown)
         out[0] = '\0';
     else if (level == levelMemory)
-        snprintf(out, 16, "memory");
+        PlatformFormatC(out, 16, "memory");
     else
-        snprintf(out, 16, "L%d", level);
+        PlatformFormatC(out, 16, "L%d", level);
 }
 
 void FormatBytes(char out[24], int64_t bytes) {
     const double kb = static_cast<double>(bytes) / 1024.0, mb = kb / 1024.0, gb = mb / 1024.0;
     if (bytes < 1024)
-        snprintf(out, 24, "%lld B", static_cast<long long>(bytes));
+        PlatformFormatC(out, 24, "%lld B", static_cast<long long>(bytes));
     else if (std::round(kb) < 1024.0)
-        snprintf(out, 24, "%.0f KB", kb);
+        PlatformFormatC(out, 24, "%.0f KB", kb);
     else if (std::round(mb * 10.0) < 100.0)
-        snprintf(out, 24, "%.*f MB", std::round(mb * 10.0) == std::round(mb) * 10.0 ? 0 : 1, mb);
+        PlatformFormatC(out, 24, "%.*f MB", std::round(mb * 10.0) == std::round(mb) * 10.0 ? 0 : 1, mb);
     else if (std::round(mb) < 1024.0)
-        snprintf(out, 24, "%.0f MB", mb);
+        PlatformFormatC(out, 24, "%.0f MB", mb);
     else
-        snprintf(out, 24, "%.*f GB", gb < 10.0 && std::round(gb * 10.0) != std::round(gb) * 10.0 ? 1 : 0, gb);
+        PlatformFormatC(out, 24, "%.*f GB", gb < 10.0 && std::round(gb * 10.0) != std::round(gb) * 10.0 ? 1 : 0, gb);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analysis/analysis.h"
+#include "platform/platform.h"
 
 RunNoise runNoise;
 
@@ -52,7 +53,7 @@ void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdi
         // Steal is counted in ticks: only what lies beyond one tick is sure.
         int64_t sure = noise->stealMs - PlatformStealResolutionMs();
         if (static_cast<double>(sure) > disturbedStealShare * verdict->timedMs)
-            snprintf(steal, sizeof steal, "the hypervisor took %.1f%% of the timed time (%lld ms)",
+            PlatformFormatC(steal, sizeof steal, "the hypervisor took %.1f%% of the timed time (%lld ms)",
                      verdict->stealShare * 100.0, static_cast<long long>(noise->stealMs));
     }
     // The spread that the fields' rounding cannot explain: the fastest and
@@ -71,8 +72,8 @@ void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdi
             }
         }
     if (worst)
-        snprintf(spread, sizeof spread, "%s %dK's passes spread %.0f%%", worstPrecision ? "DP" : "SP",
+        PlatformFormatC(spread, sizeof spread, "%s %dK's passes spread %.0f%%", worstPrecision ? "DP" : "SP",
                  worst->sizeK, worst->spread * 100.0);
     verdict->disturbed = steal[0] != '\0' || spread[0] != '\0';
-    snprintf(verdict->reason, sizeof verdict->reason, "%s%s%s", steal, steal[0] && spread[0] ? ", and " : "", spread);
+    PlatformFormatC(verdict->reason, sizeof verdict->reason, "%s%s%s", steal, steal[0] && spread[0] ? ", and " : "", spread);
 }
