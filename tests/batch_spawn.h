@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 // Starts zyntrel-batch with `arguments` after its name, stdin on `input`,
 // stdout and stderr into the files `out` and `err`, every signal at its
 // default and none blocked, as a shell starts a command; SIGINT is blocked
@@ -43,18 +45,3 @@ inline pid_t SpawnBatch(std::vector<std::string> arguments, int input, const std
     posix_spawnattr_destroy(&attributes);
     return pid;
 }
-
-// A fresh folder under /tmp for each case, removed after it.
-class ScratchFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zyntrel_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path folder;
-};

@@ -9,27 +9,24 @@
 #include <string>
 
 #include "tests/robustness/batch_process.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class BatchLinks : public ::testing::Test {
+class BatchLinks : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zyntrel_batch_links_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         fs::copy_file(fs::path(ZYNTREL_TEST_DATA) / "reader_three.txt", folder / "a.txt");
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     mode_t Mode(const char* name) const {
         struct stat status;
         return stat((folder / name).c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
     }
-
-    fs::path folder;
 };
 
 // A link whose target does not exist yet names the file that a write would

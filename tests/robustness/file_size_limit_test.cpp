@@ -12,20 +12,19 @@
 #include <thread>
 
 #include "tests/robustness/batch_process.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileSizeLimit : public ::testing::Test {
+class FileSizeLimit : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zyntrel_size_limit_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         fs::copy_file(fs::path(ZYNTREL_TEST_DATA) / "reader_three.txt", folder / "a.txt");
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // Files whose name marks them as a replacement's temporary file.
     int Temporaries() const {
@@ -34,8 +33,6 @@ protected:
             count += entry.path().filename().string().rfind(".zyntrel", 0) == 0;
         return count;
     }
-
-    fs::path folder;
 };
 
 // 2 KiB (bash counts ulimit -f in KiB): more than the log holds already, less

@@ -6,21 +6,20 @@
 #include <string>
 
 #include "tests/robustness/batch_process.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class StandardOutput : public ::testing::Test {
+class StandardOutput : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zyntrel_standard_output_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         fs::copy_file(fs::path(ZYNTREL_TEST_DATA) / "reader_three.txt", folder / "a.txt");
         fs::copy_file(fs::path(ZYNTREL_TEST_DATA) / "reader_one.txt", folder / "b.txt");
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     size_t Entries(const char* log) const {
         std::string text = ReadWhole(folder / log);
@@ -29,8 +28,6 @@ protected:
             count++;
         return count;
     }
-
-    fs::path folder;
 };
 
 // The readers of the README's pipelines: jq, and a CSV reader of the
