@@ -7,6 +7,8 @@
 // and gives each data or unified level its plateau and the reach this run
 // got from it. It also gathers the run's noise: the spread of each size's
 // passes, and the processor time the hypervisor and the scheduler took.
+// Over the entries of many machines it groups them by processor and
+// edition and finds the ones slower than their group.
 //
 // Contents, by the file that defines them:
 //   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
@@ -17,6 +19,10 @@
 //   reach.cpp          FindLevelFigures: each level's plateau and effective reach
 //   analyse.cpp        AnalyseResults: all of it for the result set in the records
 //   noise.cpp          runNoise, StartNoiseReadings, ReadNoiseAfterStep, JudgeNoise
+//   fleet_entry.cpp    ReadProcessorLine, FillFleetEntry: a logged entry as the fleet report sees it
+//   fleet_groups.cpp   fleetMhzTolerance, GroupFleet: entries grouped by processor and edition
+//   fleet_outliers.cpp fleetGroupMinimum, fleetSlowerMinimum, GroupJudges, SlowerThanItsGroup,
+//                      JudgeFleet: each entry against its group's median, the outliers worst first
 #pragma once
 
 #include <cstddef>
@@ -176,3 +182,85 @@ struct NoiseVerdict {
 // The verdict on the result set of `analysis`; `noise` null when nothing was
 // read (a logged entry): then only the spreads count.
 void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdict* verdict);
+
+// ---- fleet_entry.cpp ---------------------------------------------------------
+
+// A log's processor line, " CPU %s, Features Code %8.8X, Model Code %8.8X, %d MHz".
+struct FleetProcessor {
+    int32_t parsed;  // 0: the line has another form, and the line alone tells processors apart
+    char vendor[13];
+    uint32_t featuresCode;
+    uint32_t modelCode;
+    int32_t mhz;     // measured: identical machines differ in it a little
+    char line[200];  // as logged, without the blanks around it
+};
+void ReadProcessorLine(const char* line, FleetProcessor* out);
+
+// One logged entry of a fleet, and what the report finds for it.
+struct FleetEntry {
+    FleetProcessor processor;
+    char edition[12];  // the header's version token, "3.00"
+    int32_t readable;  // 0: no readable table; such an entry joins no group
+    SizeFigure sizes[2][sizeCountMax];  // by size index; minimumMs 0.0 where not measured
+    // Filled by JudgeFleet:
+    int32_t group;                  // index into the report's groups; -1 for none
+    double ratio[2][sizeCountMax];  // minimum over the group's median where the group judges the size; 0.0 else
+    double worstRatio;              // the largest ratio; 0.0 when no size was judged
+    int32_t worstPrecision, worstSizeIndex;  // where; -1 when no size was judged
+};
+// The entry the log reader left in the records; `readable` as the reader says.
+void FillFleetEntry(FleetEntry* entry, int32_t readable);
+
+// ---- fleet_groups.cpp --------------------------------------------------------
+
+// The measured clocks of a group lie within this share above its lowest.
+inline constexpr double fleetMhzTolerance = 0.02;
+
+struct FleetGroup {
+    FleetProcessor processor;  // its members' processor; mhz is the lowest clock among them
+    int32_t mhzHighest;
+    char edition[12];
+    int32_t entryCount;
+    // Filled by JudgeFleet:
+    int32_t timed[2][sizeCountMax];    // members with a time at the size
+    double medianMs[2][sizeCountMax];  // the median of their minima; 0.0 for none
+};
+
+// An entry slower than its group at one size.
+struct FleetOutlier {
+    int32_t entry;  // index into the report's entries
+    int32_t precision;
+    int32_t sizeIndex;
+    double ratio;
+};
+
+// A fleet's entries and what the report finds. The caller gives the room:
+// `groups`, `order` and `scratch` for entryCount items each, `outliers` for
+// FleetOutliersRoom(entryCount).
+struct FleetReport {
+    FleetEntry* entries;
+    int32_t entryCount;
+    FleetGroup* groups;
+    int32_t groupCount;
+    FleetOutlier* outliers;
+    int32_t outlierCount;
+    int32_t* order;   // working room
+    double* scratch;  // working room
+};
+inline constexpr int64_t FleetOutliersRoom(int64_t entryCount) { return 2 * sizeCountMax * entryCount; }
+// Sets each readable entry's group (fleetMhzTolerance, in the file's note).
+void GroupFleet(FleetReport* report);
+
+// ---- fleet_outliers.cpp ------------------------------------------------------
+
+// A group judges a size where at least this many of its entries have a time.
+inline constexpr int32_t fleetGroupMinimum = 3;
+// An outlier's time is at least this share above its group's median.
+inline constexpr double fleetSlowerMinimum = 0.10;
+bool GroupJudges(const FleetGroup* group, int32_t precision, int32_t sizeIndex);
+// True when `entry`'s minimum is fleetSlowerMinimum or more above the
+// group's median and the gap is real (FallIsReal against the median).
+bool SlowerThanItsGroup(const SizeFigure* entry, double medianMs);
+// Groups the entries, finds each group's medians and each entry's ratios,
+// and lists the outliers, the largest ratio first.
+void JudgeFleet(FleetReport* report);

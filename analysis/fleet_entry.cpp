@@ -1,0 +1,92 @@
+// analysis/fleet_entry.cpp: a logged entry as the fleet report sees it: its processor, edition and sizes.
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/analysis.h"
+
+namespace {
+
+// Reads `expected` at *p and steps over it.
+bool Take(const char** p, const char* expected) {
+    size_t length = strlen(expected);
+    if (strncmp(*p, expected, length) != 0) return false;
+    *p += length;
+    return true;
+}
+
+bool TakeHex8(const char** p, uint32_t* value) {
+    uint32_t v = 0;
+    for (int k = 0; k < 8; k++) {
+        char c = (*p)[k];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        v = v * 16 + static_cast<uint32_t>(digit);
+    }
+    *p += 8;
+    *value = v;
+    return true;
+}
+
+bool TakeDecimal(const char** p, int32_t* value) {
+    int64_t v = 0;
+    const char* q = *p;
+    for (; *q >= '0' && *q <= '9'; q++)
+        if ((v = v * 10 + (*q - '0')) > INT32_MAX) return false;
+    if (q == *p) return false;
+    *p = q;
+    *value = static_cast<int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+void ReadProcessorLine(const char* line, FleetProcessor* out) {
+    *out = FleetProcessor{};
+    // The blanks around the line are the log writer's, not the machine's.
+    while (*line == ' ') line++;
+    snprintf(out->line, sizeof out->line, "%s", line);
+    for (size_t n = strlen(out->line); n > 0 && (out->line[n - 1] == ' ' || out->line[n - 1] == '\t');) out->line[--n] = '\0';
+
+    // "CPU %s, Features Code %8.8X, Model Code %8.8X, %d MHz"; the vendor
+    // (12 characters from the processor) may hold blanks.
+    const char* p = out->line;
+    if (!Take(&p, "CPU ")) return;
+    const char* vendorEnd = strstr(p, ", Features Code ");
+    if (!vendorEnd || vendorEnd - p >= static_cast<ptrdiff_t>(sizeof out->vendor)) return;
+    FleetProcessor read = *out;
+    memcpy(read.vendor, p, static_cast<size_t>(vendorEnd - p));
+    read.vendor[vendorEnd - p] = '\0';
+    p = vendorEnd;
+    if (!Take(&p, ", Features Code ") || !TakeHex8(&p, &read.featuresCode) || !Take(&p, ", Model Code ") ||
+        !TakeHex8(&p, &read.modelCode) || !Take(&p, ", ") || !TakeDecimal(&p, &read.mhz) || !Take(&p, " MHz") ||
+        *p != '\0')
+        return;
+    read.parsed = 1;
+    *out = read;
+}
+
+void FillFleetEntry(FleetEntry* entry, int32_t readable) {
+    *entry = FleetEntry{};
+    ReadProcessorLine(systemSummary.cpuText, &entry->processor);
+    // The header's version token, as the reader keeps it: " Version 3.00".
+    const char* version = resultsTable.versionText;
+    const char prefix[] = " Version ";
+    if (strncmp(version, prefix, sizeof prefix - 1) == 0) version += sizeof prefix - 1;
+    snprintf(entry->edition, sizeof entry->edition, "%.*s", static_cast<int>(sizeof entry->edition - 1), version);
+    entry->readable = readable;
+    entry->group = -1;
+    entry->worstPrecision = -1;
+    entry->worstSizeIndex = -1;
+    for (int32_t precision = 0; precision < 2; precision++)
+        for (int32_t i = 0; i < sizeCountMax; i++) entry->sizes[precision][i].sizeIndex = i;
+    if (!readable) return;
+    // The figures of the range, as a run's analysis reads them, each at its size index.
+    CacheAnalysis analysis{};
+    for (int32_t precision = 0; precision < 2; precision++) {
+        FillSizeFigures(&analysis, precision, precision == 0 ? resultsTable.sp : resultsTable.dp);
+        for (int32_t k = 0; k < analysis.sizeCount[precision]; k++) {
+            const SizeFigure& size = analysis.sizes[precision][k];
+            entry->sizes[precision][size.sizeIndex] = size;
+        }
+    }
+}

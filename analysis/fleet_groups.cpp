@@ -1,0 +1,73 @@
+// analysis/fleet_groups.cpp: a fleet's entries grouped by processor and edition.
+//
+// A group holds the entries of one vendor, Features Code and Model Code and
+// one edition whose measured clocks lie within fleetMhzTolerance of the
+// group's lowest. The entries of one processor and edition are taken in
+// ascending order of MHz: the lowest clock not yet in a group starts one,
+// which takes every clock up to 2% above it. So a chain of clocks each near
+// the next is cut where it has spread 2% from its start, every two members
+// of a group are within 2% of each other, and the groups depend only on the
+// entries, never on the order of the files. Groups are numbered in the order
+// of their processor, edition and lowest clock.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/analysis.h"
+
+namespace {
+
+// Orders entries by processor and edition, then clock; the entry's place
+// in the input only settles ties, which share a group either way.
+int32_t CompareProcessors(const FleetEntry& a, const FleetEntry& b) {
+    const FleetProcessor &x = a.processor, &y = b.processor;
+    if (x.parsed != y.parsed) return x.parsed ? -1 : 1;
+    int32_t order = x.parsed ? strcmp(x.vendor, y.vendor) : strcmp(x.line, y.line);
+    if (order != 0) return order;
+    if (x.parsed && x.featuresCode != y.featuresCode) return x.featuresCode < y.featuresCode ? -1 : 1;
+    if (x.parsed && x.modelCode != y.modelCode) return x.modelCode < y.modelCode ? -1 : 1;
+    return strcmp(a.edition, b.edition);
+}
+
+bool JoinsGroup(const FleetGroup& group, const FleetEntry& entry) {
+    const FleetProcessor& p = entry.processor;
+    if (p.parsed != group.processor.parsed || strcmp(entry.edition, group.edition) != 0) return false;
+    if (!p.parsed) return strcmp(p.line, group.processor.line) == 0;
+    if (strcmp(p.vendor, group.processor.vendor) != 0 || p.featuresCode != group.processor.featuresCode ||
+        p.modelCode != group.processor.modelCode)
+        return false;
+    // Within 2% above the lowest clock, in whole numbers: mhz <= lowest * 1.02.
+    return static_cast<int64_t>(p.mhz) * 100 <= static_cast<int64_t>(group.processor.mhz) * 102;
+}
+
+}  // namespace
+
+void GroupFleet(FleetReport* report) {
+    report->groupCount = 0;
+    int32_t readable = 0;
+    for (int32_t e = 0; e < report->entryCount; e++) {
+        report->entries[e].group = -1;
+        if (report->entries[e].readable) report->order[readable++] = e;
+    }
+    const FleetEntry* entries = report->entries;
+    std::sort(report->order, report->order + readable, [entries](int32_t a, int32_t b) {
+        int32_t order = CompareProcessors(entries[a], entries[b]);
+        if (order != 0) return order < 0;
+        if (entries[a].processor.mhz != entries[b].processor.mhz)
+            return entries[a].processor.mhz < entries[b].processor.mhz;
+        return a < b;
+    });
+    for (int32_t k = 0; k < readable; k++) {
+        FleetEntry* entry = &report->entries[report->order[k]];
+        FleetGroup* group = report->groupCount > 0 ? &report->groups[report->groupCount - 1] : nullptr;
+        if (!group || !JoinsGroup(*group, *entry)) {
+            group = &report->groups[report->groupCount++];
+            *group = FleetGroup{};
+            group->processor = entry->processor;  // its clock, the lowest, stays the group's
+            snprintf(group->edition, sizeof group->edition, "%s", entry->edition);
+        }
+        group->mhzHighest = entry->processor.mhz;
+        group->entryCount++;
+        entry->group = report->groupCount - 1;
+    }
+}

@@ -1,0 +1,289 @@
+// tests/analysis/fleet_test.cpp: a fleet's groups and outliers on entries made by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+
+namespace {
+
+std::string Cpu(const char* vendor, const char* model, int mhz) {
+    return std::string(" CPU ") + vendor + ", Features Code 0383FBFF, Model Code " + model + ", " +
+           std::to_string(mhz) + " MHz";
+}
+
+// An entry with the same minimum milliseconds at every size in both
+// precisions, scaled by `slower` in double precision from `fromK` on, each
+// size's passes spread by `spread`.
+FleetEntry Entry(const std::string& cpu, double slower = 1.0, int fromK = 1, double spread = 0.01,
+                 const char* edition = "3.00") {
+    FleetEntry entry{};
+    ReadProcessorLine(cpu.c_str(), &entry.processor);
+    snprintf(entry.edition, sizeof entry.edition, "%s", edition);
+    entry.readable = 1;
+    for (int precision = 0; precision < 2; precision++)
+        for (int i = 0; i < sizeCountMax; i++) {
+            SizeFigure& size = entry.sizes[precision][i];
+            size.sizeIndex = i;
+            size.sizeK = 1 << i;
+            // 2.00 ms per K: fields of three digits at every size.
+            size.minimumMs = AsLogged(2.0 * (1 << i) * (precision == 1 && (1 << i) >= fromK ? slower : 1.0));
+            size.spread = spread;
+            size.rounding = FieldRounding(size.minimumMs);
+            size.passesTimed = 2;
+        }
+    return entry;
+}
+
+struct Judged {
+    std::vector<FleetEntry> entries;
+    std::vector<FleetGroup> groups;
+    std::vector<FleetOutlier> outliers;
+};
+
+Judged Judge(std::vector<FleetEntry> entries) {
+    Judged judged;
+    judged.entries = std::move(entries);
+    const int32_t count = static_cast<int32_t>(judged.entries.size());
+    judged.groups.resize(count);
+    judged.outliers.resize(FleetOutliersRoom(count));
+    std::vector<int32_t> order(count);
+    std::vector<double> scratch(count);
+    FleetReport report{judged.entries.data(), count, judged.groups.data(), 0, judged.outliers.data(), 0,
+                       order.data(), scratch.data()};
+    JudgeFleet(&report);
+    judged.groups.resize(report.groupCount);
+    judged.outliers.resize(report.outlierCount);
+    return judged;
+}
+
+// "entry 7 DP 256K 1.31" for each outlier, worst first.
+std::vector<std::string> Named(const Judged& judged) {
+    std::vector<std::string> names;
+    for (const FleetOutlier& o : judged.outliers) {
+        char text[80];
+        snprintf(text, sizeof text, "entry %d %s %dK %.2f", o.entry, o.precision ? "DP" : "SP", 1 << o.sizeIndex,
+                 o.ratio);
+        names.push_back(text);
+    }
+    return names;
+}
+
+// The members of each group, by entry index, as a set of sets: what a
+// grouping is whatever the order of its groups.
+std::set<std::set<int>> Members(const Judged& judged, const std::vector<int>& indexOf) {
+    std::map<int, std::set<int>> groups;
+    for (size_t e = 0; e < judged.entries.size(); e++)
+        if (judged.entries[e].group >= 0) groups[judged.entries[e].group].insert(indexOf[e]);
+    std::set<std::set<int>> members;
+    for (const auto& [group, set] : groups) members.insert(set);
+    return members;
+}
+
+const std::string intel = Cpu("GenuineIntel", "00000686", 3000);
+
+TEST(Fleet, OneSlowEntryOfTwelveIsNamedAndNothingElse) {
+    // Identical machines: clocks and times a little apart; entry 7 is a
+    // third slower from 256K in double precision.
+    std::vector<FleetEntry> entries;
+    for (int k = 0; k < 12; k++) {
+        const double jitter = 1.0 + 0.004 * (k % 5);
+        FleetEntry entry = Entry(Cpu("GenuineIntel", "00000686", 2995 + k), k == 7 ? 1.31 : 1.0, 256);
+        for (int precision = 0; precision < 2; precision++)
+            for (SizeFigure& size : entry.sizes[precision]) size.minimumMs = AsLogged(size.minimumMs * jitter);
+        entries.push_back(entry);
+    }
+    Judged judged = Judge(entries);
+    ASSERT_EQ(judged.groups.size(), 1u);
+    EXPECT_EQ(judged.groups[0].entryCount, 12);
+    EXPECT_EQ(judged.groups[0].processor.mhz, 2995);
+    EXPECT_EQ(judged.groups[0].mhzHighest, 3006);
+    EXPECT_EQ(judged.groups[0].timed[1][10], 12);
+    std::vector<std::string> named = Named(judged);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"entry 7 DP 1024K 1.31", "entry 7 DP 256K 1.31",
+                                                "entry 7 DP 512K 1.31"}));
+    for (size_t k = 1; k < judged.outliers.size(); k++)
+        EXPECT_GE(judged.outliers[k - 1].ratio, judged.outliers[k].ratio) << "worst first";
+    const FleetEntry& slow = judged.entries[7];
+    EXPECT_EQ(slow.worstPrecision, 1);
+    EXPECT_GE(slow.worstSizeIndex, 8);
+    EXPECT_NEAR(slow.worstRatio, 1.31, 0.01);
+    EXPECT_NEAR(slow.ratio[0][10], 1.0, 0.02) << "single precision is as fast as the rest";
+    for (int e = 0; e < 12; e++) {
+        if (e == 7) continue;
+        EXPECT_LT(judged.entries[e].worstRatio, 1.02) << "entry " << e;
+    }
+}
+
+TEST(Fleet, ASlowerTimeIsAnOutlierOnlyBeyondTenPercentItsNoiseAndTheRounding) {
+    const struct {
+        const char* name;
+        double ms, medianMs, spread;
+        bool outlier;
+    } cases[] = {
+        {"a third slower, quiet", 262.0, 200.0, 0.01, true},
+        {"exactly 10% slower", 220.0, 200.0, 0.01, true},
+        {"9.5% slower", 219.0, 200.0, 0.01, false},
+        {"faster", 150.0, 200.0, 0.01, false},
+        {"30% slower, but its passes spread 20%", 260.0, 200.0, 0.20, false},
+        {"30% slower, its passes spread 11%", 260.0, 200.0, 0.11, true},
+        {"a 1K field of 0.006 against 0.005: the rounding explains it", 0.006, 0.005, 0.0, false},
+        {"0.060 against 0.050: beyond the rounding", 0.060, 0.050, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SizeFigure size{};
+        size.minimumMs = c.ms;
+        size.spread = c.spread;
+        size.rounding = FieldRounding(c.ms);
+        EXPECT_EQ(SlowerThanItsGroup(&size, c.medianMs), c.outlier) << c.name;
+    }
+}
+
+TEST(Fleet, GroupsTooSmallToJudgeNameNoOutlier) {
+    // Two machines, one twice as slow; a third whose double precision table
+    // stops at 64K leaves the larger sizes with two times only.
+    FleetEntry short64 = Entry(intel);
+    for (int i = 7; i < sizeCountMax; i++) short64.sizes[1][i].minimumMs = 0.0;
+    Judged judged = Judge({Entry(intel), Entry(intel, 2.0, 128), short64});
+    ASSERT_EQ(judged.groups.size(), 1u);
+    EXPECT_TRUE(judged.outliers.empty()) << Named(judged)[0];
+    EXPECT_TRUE(GroupJudges(&judged.groups[0], 1, 6));
+    EXPECT_FALSE(GroupJudges(&judged.groups[0], 1, 7));
+    EXPECT_EQ(judged.entries[1].ratio[1][7], 0.0) << "no ratio where the group does not judge";
+    EXPECT_NEAR(judged.entries[1].worstRatio, 1.0, 1e-9);
+
+    Judged pair = Judge({Entry(intel), Entry(intel, 2.0)});
+    EXPECT_TRUE(pair.outliers.empty());
+    EXPECT_EQ(pair.entries[1].worstPrecision, -1);
+    EXPECT_EQ(pair.entries[1].worstRatio, 0.0);
+}
+
+TEST(Fleet, TwoProcessorModelsAndTwoEditionsAreJudgedApart) {
+    // Three old machines twice as slow as three new ones are no outliers;
+    // the version 2 entries of the new model form a group of their own.
+    const std::string old = Cpu("GenuineIntel", "00000673", 3000);
+    std::vector<FleetEntry> entries = {Entry(intel),      Entry(old, 2.0),  Entry(intel), Entry(old, 2.0),
+                                       Entry(intel, 1.5), Entry(old, 2.0), Entry(intel, 1.0, 1, 0.01, "2.00")};
+    Judged judged = Judge(entries);
+    ASSERT_EQ(judged.groups.size(), 3u);
+    // In the order of processor, edition and clock: model 00000673, then 00000686 2.00 and 3.00.
+    EXPECT_EQ(judged.groups[0].processor.modelCode, 0x673u);
+    EXPECT_STREQ(judged.groups[1].edition, "2.00");
+    EXPECT_STREQ(judged.groups[2].edition, "3.00");
+    EXPECT_EQ(judged.groups[0].entryCount, 3);
+    EXPECT_EQ(judged.groups[1].entryCount, 1);
+    EXPECT_EQ(judged.groups[2].entryCount, 3);
+    // Only the slow new machine, in its own group's double precision.
+    std::vector<std::string> named = Named(judged);
+    ASSERT_EQ(named.size(), 11u);
+    for (const std::string& name : named) EXPECT_EQ(name.substr(0, 10), "entry 4 DP") << name;
+}
+
+TEST(Fleet, ClocksGroupWithinTwoPercentOfTheLowestWhateverTheOrder) {
+    // A chain 3000, 3050, 3070, 3130, 3190: each near the next. 3060 is 2%
+    // above 3000, so the first group takes 3000 and 3050; 3070 starts the
+    // next, which takes 3130 (3131.4 is its limit); 3190 stands alone.
+    const int clocks[] = {3130, 3000, 3190, 3050, 3070};
+    std::vector<FleetEntry> entries;
+    for (int mhz : clocks) entries.push_back(Entry(Cpu("GenuineIntel", "00000686", mhz)));
+    const std::set<std::set<int>> expected = {{3000, 3050}, {3070, 3130}, {3190}};
+    std::vector<int> order = {0, 1, 2, 3, 4};
+    do {
+        std::vector<FleetEntry> shuffled;
+        std::vector<int> mhz;
+        for (int k : order) {
+            shuffled.push_back(entries[k]);
+            mhz.push_back(clocks[k]);
+        }
+        Judged judged = Judge(shuffled);
+        EXPECT_EQ(Members(judged, mhz), expected);
+        ASSERT_EQ(judged.groups.size(), 3u);
+        EXPECT_EQ(judged.groups[0].processor.mhz, 3000) << "numbered by their lowest clock";
+        EXPECT_EQ(judged.groups[1].mhzHighest, 3130);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(Fleet, AnEntryWithoutATableJoinsNoGroup) {
+    FleetEntry damaged = Entry(intel);
+    damaged.readable = 0;
+    Judged judged = Judge({Entry(intel), damaged, Entry(intel), Entry(intel)});
+    ASSERT_EQ(judged.groups.size(), 1u);
+    EXPECT_EQ(judged.groups[0].entryCount, 3);
+    EXPECT_EQ(judged.entries[1].group, -1);
+    EXPECT_EQ(judged.entries[1].worstPrecision, -1);
+}
+
+TEST(Fleet, MediansOfAnEvenCount) {
+    Judged judged = Judge({Entry(intel, 1.0), Entry(intel, 1.2), Entry(intel, 1.4), Entry(intel, 3.0)});
+    // 2.00, 2.40, 2.80 and 6.00 ms at 1K: the median is 2.60.
+    EXPECT_DOUBLE_EQ(judged.groups[0].medianMs[1][0], 2.6);
+    EXPECT_NEAR(judged.entries[3].ratio[1][0], 6.0 / 2.6, 1e-12);
+    EXPECT_NEAR(judged.entries[0].ratio[1][0], 2.0 / 2.6, 1e-12);
+}
+
+TEST(Fleet, ProcessorLines) {
+    const struct {
+        const char* line;
+        int parsed;
+        const char* vendor;
+        uint32_t features, model;
+        int mhz;
+    } cases[] = {
+        {" CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 1000 MHz", 1, "GenuineIntel", 0x0383FBFF,
+         0x686, 1000},
+        {"CPU   Shanghai  , Features Code 0383fbff, Model Code 000106A5, 2400 MHz  ", 1, "  Shanghai  ", 0x0383FBFF,
+         0x106A5, 2400},
+        {" CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, MHz", 0, "", 0, 0, 0},
+        {" CPU GenuineIntel, Features Code 383FBFF, Model Code 00000686, 1000 MHz", 0, "", 0, 0, 0},
+        {" CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 1000 MHz, 4 cores", 0, "", 0, 0, 0},
+        {" Processor of another kind", 0, "", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        FleetProcessor processor;
+        ReadProcessorLine(c.line, &processor);
+        EXPECT_EQ(processor.parsed, c.parsed) << c.line;
+        EXPECT_STREQ(processor.vendor, c.vendor) << c.line;
+        EXPECT_EQ(processor.featuresCode, c.features) << c.line;
+        EXPECT_EQ(processor.modelCode, c.model) << c.line;
+        EXPECT_EQ(processor.mhz, c.mhz) << c.line;
+        EXPECT_EQ(processor.line[0] == ' ', false) << c.line;
+    }
+    // Lines of another form are one processor when they read the same.
+    FleetEntry a = Entry(" Processor of another kind"), b = Entry(" Processor of another kind"),
+               c = Entry(" Processor of another kind "), d = Entry(" Processor of a third kind");
+    Judged judged = Judge({a, b, c, d});
+    EXPECT_EQ(judged.groups.size(), 2u);
+}
+
+TEST(Fleet, AnEntryFromTheRecords) {
+    InitRunSettings();
+    resultsTable = ResultsTable{};
+    snprintf(systemSummary.cpuText, sizeof systemSummary.cpuText, "%s", intel.c_str());
+    snprintf(resultsTable.versionText, sizeof resultsTable.versionText, " Version 2.00");
+    runSettings.passes = 2;
+    runSettings.minSizeIndex = 2;  // 4K
+    runSettings.maxSizeIndex = 4;  // 16K
+    const double fields[3][2] = {{1.52, 1.60}, {3.05, 3.05}, {7.20, 0.0}};
+    for (int i = 2; i <= 4; i++)
+        for (int j = 0; j < 2; j++) resultsTable.dp[i][j] = fields[i - 2][j] / (1 << i);
+    FleetEntry entry;
+    FillFleetEntry(&entry, 1);
+    EXPECT_EQ(entry.processor.mhz, 3000);
+    EXPECT_STREQ(entry.edition, "2.00");
+    EXPECT_EQ(entry.sizes[1][1].minimumMs, 0.0) << "2K lies outside the range";
+    EXPECT_DOUBLE_EQ(entry.sizes[1][2].minimumMs, 1.52);
+    EXPECT_NEAR(entry.sizes[1][2].spread, 1.60 / 1.52 - 1, 1e-12);
+    EXPECT_EQ(entry.sizes[1][3].spread, 0.0);
+    EXPECT_DOUBLE_EQ(entry.sizes[1][4].minimumMs, 7.20);
+    EXPECT_EQ(entry.sizes[0][3].minimumMs, 0.0) << "no single precision time";
+    EXPECT_EQ(entry.sizes[1][7].sizeIndex, 7);
+}
+
+}  // namespace
