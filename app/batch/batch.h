@@ -7,11 +7,15 @@
 //   run_command.cpp  RunCommand: zyntrel-batch run
 //   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
-//   csv.cpp          CsvRecord, CsvText: RFC 4180 records
+//   fleet_command.cpp FleetCommand: zyntrel-batch fleet, the entries of many machines against their peers
+//   log_entries.cpp  ReadEveryEntry, EntryNote: every entry of many logs, damaged ones noted
+//   columns.cpp      PrintColumns: rows of texts as columns on stdout
+//   csv.cpp          CsvRecord, CsvText, WriteCsvFile: RFC 4180 records
 //   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
 //   cache_report.cpp MachineCacheReport, PrintCacheBlock, AddCacheFigures, SayIfDisturbed:
 //                    the analysis of the caches on stdout, in JSON and on stderr
 //   plot.cpp         SavePlot: MFLOPS against the working set as SVG or PNG; its pieces
+//   fleet_plot.cpp   SaveFleetPlot: every entry of a fleet, the groups' medians and the outliers
 //   questions.cpp    AnswerMessageBoxes: the program's message boxes on stderr and the terminal
 //   terminal.cpp     the terminal's key mode across a run, stops and ending signals; Esc presses
 //   interrupts.cpp   Ctrl-C: the run ended, or after the log entry only the exports
@@ -58,7 +62,7 @@ struct LogEntryChoice {
 };
 
 struct BatchOptions {
-    QString command;  // "run", "show", "compare" or "table"
+    QString command;  // "run", "show", "compare", "table" or "fleet"
     int edition = 3;  // 3, or 2: the version 2 edition's kernels, arithmetic and texts
     int passes = 5;
     int minK = 1;
@@ -66,7 +70,7 @@ struct BatchOptions {
     int seconds = 15;
     QString logFile = "Zyntrel.txt";
     LongAnswer longAnswer = LongAnswer::ask;
-    QString jsonFile;  // run, show: the JSON document; empty for none
+    QString jsonFile;  // run, show, fleet: the JSON document; empty for none
     QString bmpFile;   // empty: no image
     QString pngFile;
     LogEntryChoice logA;  // show: the entry shown; compare: set A
@@ -74,10 +78,10 @@ struct BatchOptions {
     bool report = false;  // compare: append the report to Compare2.txt
     bool mflops = false;  // run, show: the MFLOPS columns in the stdout table
     int cpu = -1;         // run: the processor the run is pinned to; -1 not pinned
-    QString plotFile;        // run, show: MFLOPS against the working set, PNG by the name's ending, else SVG
+    QString plotFile;        // run, show, fleet: MFLOPS against the working set, PNG by the name's ending, else SVG
     bool caches = false;     // show: this machine's caches in the block after the table, the JSON and the plot
-    QStringList tableFiles;  // table: the logs, in order
-    QString csvFile;         // table: the rows also as CSV
+    QStringList inputLogs;   // table, fleet: the logs, in order
+    QString csvFile;         // table, fleet: the rows also as CSV
 };
 
 // ---- options.cpp ----------------------------------------------------------
@@ -116,6 +120,29 @@ int RunCommand(const BatchOptions& options);
 int ShowCommand(const BatchOptions& options);
 int CompareCommand(const BatchOptions& options);
 int TableCommand(const BatchOptions& options);
+int FleetCommand(const BatchOptions& options);
+
+// ---- log_entries.cpp ------------------------------------------------------
+
+// Called with the records holding what was read of one entry: its log as
+// the command line names it, its header's number, and 1 when its table was
+// readable, 0 when the entry was abandoned.
+using EntryTaker = void (*)(const QString& file, int32_t header, int32_t readable);
+// Reads every entry of every log in turn, as the desktop's Load pages
+// through a log, in a session that prepares no run. Each log that cannot be
+// opened, or holds no entry, is named on stderr; `allOpened` turns false
+// for the first. False when start-up failed before the reading.
+bool ReadEveryEntry(const QStringList& files, EntryTaker take, bool* allOpened);
+// What is wrong with the entry in the records: "no readable table", or
+// the sizes of its range without a time ("no time for DP 16K"); empty for
+// a whole entry.
+QString EntryNote(int32_t readable);
+
+// ---- columns.cpp ----------------------------------------------------------
+
+// Lines of fields as columns as wide as their widest cell: the fields of
+// `textColumns` to the left, the others (numbers) to the right.
+void PrintColumns(const QList<QStringList>& lines, const QList<qsizetype>& textColumns);
 
 // ---- csv.cpp --------------------------------------------------------------
 
@@ -126,6 +153,9 @@ QByteArray CsvRecord(const QStringList& fields);
 // A free text as a spreadsheet should show it: one that would start a
 // formula gets a leading apostrophe.
 QString CsvText(const QString& text);
+// The records as the whole of `path`; false after "PATH: Cannot write CSV
+// file (reason)" on stderr.
+bool WriteCsvFile(const QString& path, const QList<QStringList>& records);
 
 // ---- control_characters.cpp -----------------------------------------------
 
@@ -210,6 +240,13 @@ void DrawThroughput(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, 
 // by the name's ending, else SVG); false after a message on stderr.
 bool SavePicture(const QString& path, QSize size, const std::function<void(QPainter&)>& draw);
 QByteArray PictureBytes(bool png, QSize size, const std::function<void(QPainter&)>& draw);
+
+// ---- fleet_plot.cpp ---------------------------------------------------------
+
+// The fleet's plot, a panel per precision: every entry a thin grey line,
+// each group's median black, each outlier's entry a colour of its own
+// labelled with `names` (one per entry); written as SavePicture writes.
+bool SaveFleetPlot(const QString& path, const FleetReport& report, const QStringList& names);
 
 // ---- questions.cpp --------------------------------------------------------
 

@@ -22,3 +22,11 @@ QString CsvText(const QString& text) {
     static const QString formulaStarts = "=+-@\t\r";
     return !text.isEmpty() && formulaStarts.contains(text[0]) ? "'" + text : text;
 }
+
+bool WriteCsvFile(const QString& path, const QList<QStringList>& records) {
+    QByteArray bytes;
+    for (const QStringList& record : records) bytes += CsvRecord(record);
+    bool written = WriteWhole(path, bytes);
+    if (!written) SayFileFailure(path, "Cannot write CSV file");
+    return written;
+}

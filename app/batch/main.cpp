@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     int status = options.command == "show"      ? ShowCommand(options)
                  : options.command == "compare" ? CompareCommand(options)
                  : options.command == "table"   ? TableCommand(options)
+                 : options.command == "fleet"   ? FleetCommand(options)
                                                 : RunCommand(options);
     return FinishStandardOutput(status, options.command == "run");
 }

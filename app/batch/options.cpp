@@ -15,6 +15,9 @@ const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes",
 const QStringList showOptions = {"entry", "mflops", "caches", "plot", "json"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
+const QStringList fleetOptions = {"csv", "json", "plot"};
+// The commands that paint the graph, and so save it as an image.
+const QStringList graphCommands = {"run", "show", "compare"};
 const QStringList imageOptions = {"bmp", "png"};
 // The outputs that may be "-", standard output.
 const QStringList streamOptions = {"json", "csv", "plot"};
@@ -32,6 +35,10 @@ QCommandLineParser& Parser() {
         "  compare LOG_A[:N] LOG_B[:M]  ratios B/A of two entries\n"
         "  table LOG...              one row per entry of every log: machine, settings and the\n"
         "                            minimum ms per K of each size, entries without a table noted\n"
+        "  fleet LOG...              the entries of many machines grouped by processor and edition,\n"
+        "                            each size against its group's median: the entries 10% or more\n"
+        "                            slower, beyond their noise, named, worst first; then one row\n"
+        "                            per entry with its worst ratio\n"
         "Entries are numbered by their header lines from 1; without a number, the first\n"
         "entry that has a readable table.\n"
         "run, and show with --caches, follow the table with this machine's caches: each data\n"
@@ -46,7 +53,8 @@ QCommandLineParser& Parser() {
         "3 done but an export could not be written: an image, the plot, the JSON document,\n"
         "the report or the CSV,\n"
         "130 cancelled (Esc on the terminal, or Ctrl-C).");
-    parser.addPositionalArgument("command", "run, show, compare or table, and their files.", "command [files]");
+    parser.addPositionalArgument("command", "run, show, compare, table or fleet, and their files.",
+                                 "command [files]");
     parser.addOptions({
         {"passes", "run: timed passes of each size, 1 to 12 (default 5).", "N"},
         {"min", "run: smallest size in K: 1, 2, 4 ... 1024 (default 1).", "K"},
@@ -55,7 +63,8 @@ QCommandLineParser& Parser() {
         {"log", "run: results log to append to (default Zyntrel.txt).", "FILE"},
         {"yes", "run: answer OK when the next sizes are likely to exceed the time limit."},
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
-        {"json", "run, show: also write the run or the entry as a JSON document (- for standard output).",
+        {"json", "run, show, fleet: also write the run, the entry or the fleet report as a JSON document "
+                 "(- for standard output).",
          "FILE"},
         {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
         {"cpu", "run: run on processor N only (numbered as the system numbers them).", "N"},
@@ -65,8 +74,9 @@ QCommandLineParser& Parser() {
         {"caches", "show: read the entry against this machine's caches: the block after the table, "
                    "the JSON's caches and levels, the plot's cache lines."},
         {"plot", "run, show: plot MFLOPS against the working set, with each data cache's size, "
-                 "its reach and the drops; FILE ends in .svg or .png, or is - for SVG on stdout.", "FILE"},
-        {"csv", "table: also write the rows as CSV (RFC 4180, with a header row; - for standard output).",
+                 "its reach and the drops; fleet: every entry, each group's median and the outliers, "
+                 "a panel per precision. FILE ends in .svg or .png, or is - for SVG on stdout.", "FILE"},
+        {"csv", "table, fleet: also write the rows as CSV (RFC 4180, with a header row; - for standard output).",
          "FILE"},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
         {"png", "Save the same picture as a PNG image.", "FILE"},
@@ -220,7 +230,7 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
         int files;
         const QStringList& options;
     } commands[] = {{"run", 0, runOptions}, {"show", 1, showOptions}, {"compare", 2, compareOptions},
-                    {"table", -1, tableOptions}};  // -1: one file or more
+                    {"table", -1, tableOptions}, {"fleet", -1, fleetOptions}};  // -1: one file or more
     const auto* command = std::find_if(std::begin(commands), std::end(commands),
                                        [&](const auto& c) { return options->command == c.command; });
     if (command == std::end(commands)) {
@@ -238,7 +248,7 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
         return false;
     }
     for (const QString& name : parser.optionNames()) {
-        bool image = imageOptions.contains(name) && options->command != "table";
+        bool image = imageOptions.contains(name) && graphCommands.contains(options->command);
         if (!command->options.contains(name) && !image) {
             *reason = QString("--%1 does not apply to %2").arg(name, options->command);
             return false;
@@ -254,8 +264,8 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
         *reason = QString("--plot %1: the name must end in .svg or .png, or be -").arg(options->plotFile);
         return false;
     }
-    if (options->command == "table") {
-        options->tableFiles = positional;
+    if (options->command == "table" || options->command == "fleet") {
+        options->inputLogs = positional;
         return true;
     }
 

@@ -69,8 +69,8 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason) {
         inputs.append({"log A", options.logA.file});
         inputs.append({"log B", options.logB.file});
         if (options.report) outputs.append(NamedFile{"the --report file", QString(compareFileName)});
-    } else if (options.command == "table") {
-        for (const QString& log : options.tableFiles) inputs.append({"the log", log});
+    } else if (options.command == "table" || options.command == "fleet") {
+        for (const QString& log : options.inputLogs) inputs.append({"the log", log});
         if (!options.csvFile.isEmpty()) outputs.append({"--csv", options.csvFile});
     }
     if (!options.jsonFile.isEmpty()) outputs.append({"--json", options.jsonFile});

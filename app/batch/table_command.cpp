@@ -1,9 +1,6 @@
 // app/batch/table_command.cpp: zyntrel-batch table, one row per logged run of every log given.
 #include <QLocale>
 
-#include <algorithm>
-#include <cstdio>
-
 #include "app/batch/batch.h"
 #include "core/core.h"
 #include "results/results.h"
@@ -24,31 +21,15 @@ struct TableRow {
 };
 
 struct TableState {
-    const BatchOptions* options = nullptr;
-    QString file;  // the log being read, as the command line names it
     QList<TableRow> rows;
-    bool allOpened = true;
 };
 TableState tc;
 
 QString Trimmed(const char* text) { return QString::fromLatin1(text).trimmed(); }
 
-// The sizes of the entry's range that have no time in a precision: cut off by
-// the end of the file, or skipped at the time-limit question.
-QString MissingSizes(const TableRow& row) {
-    QStringList missing;
-    for (int p = 0; p < 2; p++) {
-        QStringList sizes;
-        for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++)
-            if (row.minimum[p][i] <= 0.0) sizes << QString("%1K").arg(runSettings.sizeK[i]);
-        if (!sizes.isEmpty()) missing << QString(precisionKeys[p]).toUpper() + " " + sizes.join(' ');
-    }
-    return missing.isEmpty() ? QString() : "no time for " + missing.join(", ");
-}
-
-void TakeEntry(int32_t header, int32_t readable) {
+void TakeEntry(const QString& file, int32_t header, int32_t readable) {
     TableRow row;
-    row.file = tc.file;
+    row.file = file;
     row.entry = header;
     row.version = Trimmed(resultsTable.versionText);
     if (row.version.startsWith("Version ")) row.version.remove(0, 8);
@@ -62,29 +43,9 @@ void TakeEntry(int32_t header, int32_t readable) {
             row.minimum[0][i] = SizeMinimum(resultsTable.sp, i);
             row.minimum[1][i] = SizeMinimum(resultsTable.dp, i);
         }
-        row.note = MissingSizes(row);
-    } else {
-        row.note = "no readable table";
     }
+    row.note = EntryNote(readable);
     tc.rows << row;
-    systemSummary.memoryKB = 0;  // a memory line without a size must not show the entry's before
-}
-
-void ReadLogs() {
-    logEntryHook = TakeEntry;
-    for (const QString& file : tc.options->tableFiles) {
-        tc.file = file;
-        systemSummary.memoryKB = 0;
-        bool reached = ChooseLogFile(file);
-        runState.compareMode = 0;
-        int opened = reached && LoadGraphFromLog();
-        ReturnToStartDirectory();
-        if (opened && lastHeaderCount == 0) fprintf(stderr, "%s: No graph found\n", qPrintable(file));
-        if (opened) continue;
-        SayCannotOpenLog(file);
-        tc.allOpened = false;
-    }
-    logEntryHook = nullptr;
 }
 
 QStringList HeaderFields() {
@@ -113,51 +74,20 @@ QStringList RowFields(const TableRow& row, QString (*texts)(const QString&)) {
     return fields << row.note;
 }
 
-// On stdout every text of a log is shown, never obeyed by the terminal.
-QString Shown(const QString& text) { return VisibleText(text); }
-
-// Columns as wide as their widest cell: the texts (file, version, start,
-// system, processor) to the left, the numbers to the right, the note last.
-void PrintTable(const QList<QStringList>& lines) {
-    static const QList<qsizetype> textColumns = {0, 2, 3, 4, 5};
-    QList<qsizetype> widths(lines.first().size(), 0);
-    for (const QStringList& line : lines)
-        for (qsizetype c = 0; c < line.size(); c++) widths[c] = std::max(widths[c], line[c].size());
-    for (const QStringList& line : lines) {
-        QString text;
-        for (qsizetype c = 0; c < line.size(); c++) {
-            if (c > 0) text += "  ";
-            text += textColumns.contains(c) ? line[c].leftJustified(widths[c]) : line[c].rightJustified(widths[c]);
-        }
-        while (text.endsWith(' ')) text.chop(1);
-        printf("%s\n", qPrintable(text));
-    }
-    FlushStandardOutput();
-}
-
-bool WriteCsv(const QString& path) {
-    QByteArray bytes = CsvRecord(HeaderFields());
-    for (const TableRow& row : tc.rows) bytes += CsvRecord(RowFields(row, CsvText));
-    bool written = WriteWhole(path, bytes);
-    if (!written) SayFileFailure(path, "Cannot write CSV file");
-    return written;
-}
-
 }  // namespace
 
 int TableCommand(const BatchOptions& options) {
-    tc.options = &options;
-    EndAtInterrupt();
-    // Every "another graph?" is Yes; the reader's outcomes are said here, per file.
-    AnswerMessageBoxes(LongAnswer::ok, [] { return true; });
-    prepareRuns = 0;  // no run follows: no clock probe, no page touching
-    if (!RunSession(ReadLogs, nullptr)) return exitNotLogged;  // nothing is painted
+    bool allOpened = true;
+    if (!ReadEveryEntry(options.inputLogs, TakeEntry, &allOpened)) return exitNotLogged;
     QList<QStringList> lines{HeaderFields()};
-    for (const TableRow& row : tc.rows) lines << RowFields(row, Shown);
-    if (!OutputsToStandardOutput(options)) PrintTable(lines);
-    bool written = options.csvFile.isEmpty() || WriteCsv(options.csvFile);
+    // On stdout every text of a log is shown, never obeyed by the terminal.
+    for (const TableRow& row : tc.rows) lines << RowFields(row, VisibleText);
+    if (!OutputsToStandardOutput(options)) PrintColumns(lines, {0, 2, 3, 4, 5});
+    QList<QStringList> records{HeaderFields()};
+    for (const TableRow& row : tc.rows) records << RowFields(row, CsvText);
+    bool written = options.csvFile.isEmpty() || WriteCsvFile(options.csvFile, records);
     // A log that cannot be opened, or no entry at all, fails the command; the
     // rows that were read are printed and written all the same.
-    if (!tc.allOpened || tc.rows.isEmpty()) return exitNotLogged;
+    if (!allOpened || tc.rows.isEmpty()) return exitNotLogged;
     return ExportStatus(written);
 }

@@ -1,0 +1,255 @@
+// app/batch/fleet_command.cpp: zyntrel-batch fleet, the entries of many machines against their peers.
+//
+// Every entry of every log is read as table reads them, grouped by
+// processor and edition, and judged against its group's median by the
+// analysis (JudgeFleet). Standard output gets the outliers, worst first,
+// the groups, and one row per entry; --csv the rows, --json all of it,
+// --plot the picture.
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cmath>
+#include <vector>
+
+#include "app/batch/batch.h"
+#include "core/core.h"
+#include "results/results.h"
+
+namespace {
+
+const char* const precisionKeys[2] = {"sp", "dp"};
+const char* const precisionNames[2] = {"SP", "DP"};
+
+// The entries as read, in the order of the files and of their headers.
+struct FleetState {
+    std::vector<FleetEntry> entries;
+    QStringList files;   // each entry's log, as the command line names it
+    QList<int> numbers;  // its header's number in the log
+    QStringList names;   // "LOG", or "LOG:N" where the log holds more than one entry
+    QStringList notes;   // EntryNote
+};
+FleetState fs;
+
+void TakeEntry(const QString& file, int32_t header, int32_t readable) {
+    FleetEntry entry;
+    FillFleetEntry(&entry, readable);
+    fs.entries.push_back(entry);
+    fs.files << file;
+    fs.numbers << header;
+    fs.names << (lastHeaderCount > 1 ? QString("%1:%2").arg(file).arg(header) : file);
+    fs.notes << EntryNote(readable);
+}
+
+// The room the analysis works in, and its findings.
+struct Judged {
+    std::vector<FleetGroup> groups;
+    std::vector<FleetOutlier> outliers;
+    std::vector<int32_t> order;
+    std::vector<double> scratch;
+    FleetReport report{};
+};
+
+void Judge(Judged* judged) {
+    const size_t count = fs.entries.size();
+    judged->groups.resize(count);
+    judged->outliers.resize(static_cast<size_t>(FleetOutliersRoom(static_cast<int64_t>(count))));
+    judged->order.resize(count);
+    judged->scratch.resize(count);
+    judged->report = FleetReport{fs.entries.data(), static_cast<int32_t>(count), judged->groups.data(), 0,
+                                 judged->outliers.data(), 0, judged->order.data(), judged->scratch.data()};
+    JudgeFleet(&judged->report);
+}
+
+QString Hex(uint32_t code) { return QString("%1").arg(code, 8, 16, QChar('0')).toUpper(); }
+
+QString Latin1(const char* text) { return QString::fromLatin1(text); }
+
+// "CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 2995 to 3006 MHz, version 3.00"
+QString GroupText(const FleetGroup& group) {
+    const FleetProcessor& p = group.processor;
+    QString processor = Latin1(p.line);
+    if (p.parsed) {
+        QString mhz = p.mhz == group.mhzHighest ? QString::number(p.mhz)
+                                                : QString("%1 to %2").arg(p.mhz).arg(group.mhzHighest);
+        processor = QString("CPU %1, Features Code %2, Model Code %3, %4 MHz")
+                        .arg(Latin1(p.vendor), Hex(p.featuresCode), Hex(p.modelCode), mhz);
+    }
+    return processor + ", version " + Latin1(group.edition);
+}
+
+bool JudgesAnySize(const FleetGroup& group) {
+    for (int32_t precision = 0; precision < 2; precision++)
+        for (int32_t i = 0; i < sizeCountMax; i++)
+            if (GroupJudges(&group, precision, i)) return true;
+    return false;
+}
+
+QString Ratio(double ratio) { return QString::number(ratio, 'f', 3); }
+
+// ---- standard output ----------------------------------------------------------
+
+// "node07-4711.txt: DP 1024K 1.31x the median of 12 entries with the same processor"
+QString OutlierLine(const FleetReport& report, const FleetOutlier& outlier) {
+    const FleetGroup& group = report.groups[report.entries[outlier.entry].group];
+    return QString("%1: %2 %3K %4x the median of %5 entries with the same processor")
+        .arg(fs.names[outlier.entry], precisionNames[outlier.precision])
+        .arg(runSettings.sizeK[outlier.sizeIndex])
+        .arg(outlier.ratio, 0, 'f', 2)
+        .arg(group.timed[outlier.precision][outlier.sizeIndex]);
+}
+
+QStringList RowHeader() {
+    return {"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"};
+}
+
+// An entry's row; `texts` guards the free texts as in table.
+QStringList RowFields(const FleetReport& report, int32_t e, QString (*texts)(const QString&)) {
+    const FleetEntry& entry = report.entries[e];
+    QStringList notes;
+    if (!fs.notes[e].isEmpty()) notes << fs.notes[e];
+    if (entry.group >= 0 && entry.worstPrecision < 0) notes << "group too small to judge";
+    const bool judged = entry.worstPrecision >= 0;
+    return {texts(fs.files[e]),
+            QString::number(fs.numbers[e]),
+            entry.group >= 0 ? QString::number(entry.group + 1) : QString(),
+            judged ? Ratio(entry.worstRatio) : QString(),
+            judged ? QString(precisionKeys[entry.worstPrecision]) : QString(),
+            judged ? QString::number(runSettings.sizeK[entry.worstSizeIndex]) : QString(),
+            texts(notes.join("; "))};
+}
+
+void PrintReport(const FleetReport& report) {
+    for (int32_t k = 0; k < report.outlierCount; k++)
+        printf("%s\n", VisibleText(OutlierLine(report, report.outliers[k]).toUtf8()).constData());
+    if (report.outlierCount == 0) {
+        bool anyJudged = false;
+        for (int32_t g = 0; g < report.groupCount; g++) anyJudged = anyJudged || JudgesAnySize(report.groups[g]);
+        printf("%s\n", anyJudged ? "No outliers: no entry is 10% or more slower than its group's median beyond its "
+                                   "noise."
+                                 : "No outliers judged: no group has the 3 entries with a time at one size that "
+                                   "a median needs.");
+    }
+    printf("\n");
+    for (int32_t g = 0; g < report.groupCount; g++) {
+        const FleetGroup& group = report.groups[g];
+        QString line = QString("group %1: %2 entr%3, %4").arg(g + 1).arg(group.entryCount)
+                           .arg(group.entryCount == 1 ? "y" : "ies", GroupText(group));
+        if (!JudgesAnySize(group)) line += " (too few to judge)";
+        printf("%s\n", VisibleText(line.toUtf8()).constData());
+    }
+    printf("\n");
+    QList<QStringList> lines{RowHeader()};
+    for (int32_t e = 0; e < report.entryCount; e++) lines << RowFields(report, e, VisibleText);
+    PrintColumns(lines, {0, 4, 6});
+}
+
+// ---- JSON ----------------------------------------------------------------------
+
+QJsonValue Rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+QJsonObject GroupJson(const FleetGroup& group, int32_t number) {
+    const FleetProcessor& p = group.processor;
+    QJsonObject medians;
+    for (int32_t precision = 0; precision < 2; precision++) {
+        QJsonArray sizes;
+        for (int32_t i = 0; i < sizeCountMax; i++) {
+            if (group.timed[precision][i] == 0) continue;
+            sizes.append(QJsonObject{{"sizeK", runSettings.sizeK[i]},
+                                     {"entries", group.timed[precision][i]},
+                                     {"medianMs", group.medianMs[precision][i]},
+                                     {"judged", GroupJudges(&group, precision, i)}});
+        }
+        medians[precisionKeys[precision]] = sizes;
+    }
+    QJsonObject object{{"group", number},
+                       {"processor", Latin1(p.line)},
+                       {"vendor", p.parsed ? QJsonValue(Latin1(p.vendor)) : QJsonValue()},
+                       {"featuresCode", p.parsed ? QJsonValue(Hex(p.featuresCode)) : QJsonValue()},
+                       {"modelCode", p.parsed ? QJsonValue(Hex(p.modelCode)) : QJsonValue()},
+                       {"mhzLowest", p.parsed ? QJsonValue(p.mhz) : QJsonValue()},
+                       {"mhzHighest", p.parsed ? QJsonValue(group.mhzHighest) : QJsonValue()},
+                       {"edition", Latin1(group.edition)},
+                       {"entries", group.entryCount}};
+    for (const char* key : precisionKeys) object[key] = medians[key];
+    return object;
+}
+
+QJsonObject EntryJson(const FleetReport& report, int32_t e) {
+    const FleetEntry& entry = report.entries[e];
+    const bool judged = entry.worstPrecision >= 0;
+    QJsonObject object{{"file", fs.files[e]},
+                       {"entry", fs.numbers[e]},
+                       {"group", entry.group >= 0 ? QJsonValue(entry.group + 1) : QJsonValue()},
+                       {"worstRatio", judged ? Rounded(entry.worstRatio, 3) : QJsonValue()},
+                       {"worstPrecision", judged ? QJsonValue(precisionKeys[entry.worstPrecision]) : QJsonValue()},
+                       {"worstSizeK", judged ? QJsonValue(runSettings.sizeK[entry.worstSizeIndex]) : QJsonValue()},
+                       {"note", RowFields(report, e, [](const QString& text) { return text; }).last()}};
+    for (int32_t precision = 0; precision < 2; precision++) {
+        QJsonArray sizes;
+        for (int32_t i = 0; i < sizeCountMax; i++) {
+            const double ms = entry.sizes[precision][i].minimumMs;
+            if (!(ms > 0.0)) continue;
+            const double ratio = entry.ratio[precision][i];
+            sizes.append(QJsonObject{{"sizeK", runSettings.sizeK[i]},
+                                     {"minimumMs", ms},
+                                     {"ratio", ratio > 0.0 ? Rounded(ratio, 3) : QJsonValue()}});
+        }
+        object[precisionKeys[precision]] = sizes;
+    }
+    return object;
+}
+
+bool WriteJson(const QString& path, const FleetReport& report) {
+    QJsonArray outliers, groups, entries;
+    for (int32_t k = 0; k < report.outlierCount; k++) {
+        const FleetOutlier& o = report.outliers[k];
+        const FleetGroup& group = report.groups[report.entries[o.entry].group];
+        outliers.append(QJsonObject{{"file", fs.files[o.entry]},
+                                    {"entry", fs.numbers[o.entry]},
+                                    {"precision", precisionKeys[o.precision]},
+                                    {"sizeK", runSettings.sizeK[o.sizeIndex]},
+                                    {"ratio", Rounded(o.ratio, 3)},
+                                    {"group", report.entries[o.entry].group + 1},
+                                    {"groupEntries", group.timed[o.precision][o.sizeIndex]}});
+    }
+    for (int32_t g = 0; g < report.groupCount; g++) groups.append(GroupJson(report.groups[g], g + 1));
+    for (int32_t e = 0; e < report.entryCount; e++) entries.append(EntryJson(report, e));
+    QJsonObject document{{"program", "zyntrel-batch"},
+                         {"report", "fleet"},
+                         {"formatVersion", 1},
+                         {"outliers", outliers},
+                         {"groups", groups},
+                         {"entries", entries}};
+    bool written = WriteWhole(path, JsonBytes(document));
+    if (!written) SayFileFailure(path, "Cannot write JSON file");
+    return written;
+}
+
+}  // namespace
+
+int FleetCommand(const BatchOptions& options) {
+    bool allOpened = true;
+    if (!ReadEveryEntry(options.inputLogs, TakeEntry, &allOpened)) return exitNotLogged;
+    // Nothing read, nothing to report: each log's failure is on stderr.
+    if (fs.entries.empty()) return exitNotLogged;
+    Judged judged;
+    Judge(&judged);
+    const FleetReport& report = judged.report;
+    if (!OutputsToStandardOutput(options)) PrintReport(report);
+
+    bool exported = true;
+    if (!options.csvFile.isEmpty()) {
+        QList<QStringList> records{RowHeader()};
+        for (int32_t e = 0; e < report.entryCount; e++) records << RowFields(report, e, CsvText);
+        if (!WriteCsvFile(options.csvFile, records)) exported = false;
+    }
+    if (!options.jsonFile.isEmpty() && !WriteJson(options.jsonFile, report)) exported = false;
+    if (!options.plotFile.isEmpty() && !SaveFleetPlot(options.plotFile, report, fs.names)) exported = false;
+    // A log that cannot be opened fails the command, as in table; the report
+    // of the others is printed and written all the same.
+    if (!allOpened) return exitNotLogged;
+    return ExportStatus(exported);
+}
