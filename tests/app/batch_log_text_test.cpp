@@ -1,4 +1,4 @@
-// tests/app/batch_log_text_test.cpp: a log whose lines carry escape sequences, through table, show and compare.
+// tests/app/batch_log_text_test.cpp: a log whose lines carry escape sequences, through table, show, compare and fleet.
 //
 // A terminal must be shown such text, never obey it: on stdout and stderr
 // each control character is written as \xNN. The CSV keeps the bytes inside
@@ -81,6 +81,19 @@ TEST_F(HostileLog, ShowAndCompareShowNothingATerminalWouldObey) {
     std::string report = ReadWhole(folder / "Compare2.txt");
     EXPECT_TRUE(Contains(report, " A  " + hostileSystem + "\n")) << report;
     EXPECT_TRUE(Contains(report, " B  " + hostileProcessor + "\n\n")) << report;
+}
+
+TEST_F(HostileLog, FleetShowsTheTextsAndItsJsonEscapesThem) {
+    Outcome fleet = RunBatch(folder.string(), "fleet log.txt log.txt log.txt --json fleet.json");
+    ASSERT_EQ(fleet.status, 0) << fleet.err;
+    EXPECT_FALSE(Obeyable(fleet.out)) << fleet.out;
+    EXPECT_FALSE(Obeyable(fleet.err)) << fleet.err;
+    // The group: the processor line, which has no form the report reads, and the version token.
+    EXPECT_TRUE(Contains(fleet.out, "group 1: 3 entries, CPU \\x1b[?1049h\\x1bc\\x0e\\x1b[8m hidden, version 3.00\\x1b[5m\n"))
+        << fleet.out;
+    std::string json = ReadWhole(folder / "fleet.json");
+    EXPECT_FALSE(Obeyable(json)) << json;
+    EXPECT_TRUE(Contains(json, "CPU \\u001b[?1049h\\u001bc\\u000e\\u001b[8m hidden")) << json;
 }
 
 }  // namespace
