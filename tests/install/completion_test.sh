@@ -44,6 +44,7 @@ expect "" "$commands"
 expect "--" "$(tr '|' '\n' <<<"$options" | grep -- '^--' | paste -sd '|')"
 expect "-" "$options"
 expect "t" "table"
+expect "f" "fleet"
 # Options go before the command and after it; after the command run, which
 # takes no files, only options follow.
 expect "--passes 3 " "$commands"
@@ -75,6 +76,8 @@ expect "run --json " "a.txt|b log.txt|c.svg|sub"
 expect "run --plot c" "c.svg"
 expect "run --log = a" "a.txt"
 expect "table --csv = " "a.txt|b log.txt|c.svg|sub"
+expect "fleet a.txt --plot c" "c.svg"
+expect "fleet a.txt b" "b log.txt"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the completion offers the commands, options, values and files of zyntrel-batch"

@@ -103,7 +103,21 @@ done
 [ "$(grep -c "^out/$host-${array}_[123].txt  *1  " "$tmp/table.out")" = 3 ] ||
   { cat "$tmp/table.out"; fail "table does not list one entry of each log"; }
 
-# ---- fleet: once `zyntrel-batch fleet` exists, its report over out/*.txt is
-# ---- checked here (three entries in one group, no outlier).
+# The fleet report over the three logs of one machine: every entry read, one
+# group of three, status 0. Whether a run of one pass is an outlier is the
+# machine's noise to say, not this test's.
+"$batch" fleet out/*.txt --json "$tmp/fleet.json" >"$tmp/fleet.out" 2>&1 ||
+  { cat "$tmp/fleet.out"; fail "fleet of the three logs"; }
+grep -q '^group 1: 3 entries, CPU ' "$tmp/fleet.out" || { cat "$tmp/fleet.out"; fail "fleet does not find one group of 3"; }
+python3 - "$tmp/fleet.json" "$host" "$array" <<'PY' || { cat "$tmp/fleet.out"; fail "fleet's JSON"; }
+import json, sys
+report = json.load(open(sys.argv[1]))
+host, array = sys.argv[2], sys.argv[3]
+assert [g["entries"] for g in report["groups"]] == [3], report["groups"]
+files = sorted(e["file"] for e in report["entries"])
+assert files == ["out/%s-%s_%d.txt" % (host, array, task) for task in (1, 2, 3)], files
+for entry in report["entries"]:
+    assert (entry["entry"], entry["group"], entry["note"]) == (1, 1, ""), entry
+PY
 
-echo "the fleet job script ran on a one-node Slurm cluster: 3 array tasks, and 1 failing job"
+echo "the fleet job script ran on a one-node Slurm cluster: 3 array tasks, and 1 failing job; fleet read their logs"
