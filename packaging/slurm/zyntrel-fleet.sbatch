@@ -27,10 +27,12 @@
 # Without a terminal the program goes on past the time-limit question;
 # --skip-long skips the sizes it would ask about instead.
 #
-# Collect the results: one row per run of every node, or the same as CSV:
+# Collect the results: one row per run of every node, or the same as CSV;
+# then the nodes slower than their peers of the same processor:
 #
 #   zyntrel-batch table OUTDIR/*.txt
 #   zyntrel-batch table OUTDIR/*.txt --csv fleet.csv
+#   zyntrel-batch fleet OUTDIR/*.txt --plot fleet.png
 #
 # One node again, say node07 after a repair; or the same run on one machine
 # without Slurm:
