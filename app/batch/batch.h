@@ -227,6 +227,9 @@ struct PlotAxes {
 PlotAxes MakePlotAxes(const QRectF& area, int64_t leastBytes, int64_t mostBytes, double mostMflops);
 double PlotX(const PlotAxes& axes, double bytes);
 double PlotY(const PlotAxes& axes, double mflops);
+// A picture's white page, antialiased, with `title` and a grey `note` under
+// it from `left`; leaves the text font (Liberation Sans, 13 pixels) set.
+void DrawPlotPage(QPainter& p, QSize size, double left, const QString& title, const QString& note);
 // The grid, the byte and MFLOPS labels, the titles "working set" and "MFLOPS".
 void DrawPlotAxes(QPainter& p, const PlotAxes& axes);
 // A dashed line at each data cache's nominal capacity, labelled "L2 1 MB".

@@ -318,36 +318,22 @@ void DrawPanel(QPainter& p, const QRectF& area, const FleetReport& report, int32
 }
 
 void DrawFleetPlot(QPainter& p, const FleetReport& report, const QStringList& shownNames) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(QRect(0, 0, pictureWidth, pictureHeight), Qt::white);
-    QFont font("Liberation Sans");
-    font.setPixelSize(13);
-    p.setFont(font);
-
-    QFont titleFont = font;
-    titleFont.setPixelSize(17);
-    titleFont.setBold(true);
-    p.setFont(titleFont);
-    p.setPen(Qt::black);
-    DrawText(p, 92, 26, "MFLOPS of each fleet entry against its working set");
-    p.setFont(font);
     int32_t outlierEntries = 0;
     for (int32_t e = 0; e < report.entryCount; e++)
         if (std::any_of(report.outliers, report.outliers + report.outlierCount,
                         [e](const FleetOutlier& o) { return o.entry == e; }))
             outlierEntries++;
-    p.setPen(QColor(80, 80, 80));
-    DrawText(p, 92, 46,
-             QString("%1 entr%2 in %3 group%4 of processor and edition; %5")
-                 .arg(report.entryCount)
-                 .arg(report.entryCount == 1 ? "y" : "ies")
-                 .arg(report.groupCount)
-                 .arg(report.groupCount == 1 ? "" : "s")
-                 .arg(outlierEntries == 0   ? QString("none slower than its group's median")
-                      : outlierEntries == 1 ? QString("1 slower than its group's median")
-                                            : QString("%1 slower than their group's median").arg(outlierEntries)));
-
+    const QString note = QString("%1 entr%2 in %3 group%4 of processor and edition; %5")
+                             .arg(report.entryCount)
+                             .arg(report.entryCount == 1 ? "y" : "ies")
+                             .arg(report.groupCount)
+                             .arg(report.groupCount == 1 ? "" : "s")
+                             .arg(outlierEntries == 0   ? QString("none slower than its group's median")
+                                  : outlierEntries == 1 ? QString("1 slower than its group's median")
+                                                        : QString("%1 slower than their group's median")
+                                                              .arg(outlierEntries));
+    DrawPlotPage(p, QSize(pictureWidth, pictureHeight), 92, "MFLOPS of each fleet entry against its working set",
+                 note);
     const double panelTop = 90, panelHeight = 340, panelGap = 100;
     for (int32_t precision = 0; precision < 2; precision++) {
         QRectF area(92, panelTop + precision * (panelHeight + panelGap), pictureWidth - 92 - 30, panelHeight);

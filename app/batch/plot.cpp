@@ -180,6 +180,23 @@ void DrawSpreads(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int
     }
 }
 
+void DrawPlotPage(QPainter& p, QSize size, double left, const QString& title, const QString& note) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    QFont font("Liberation Sans");
+    font.setPixelSize(13);
+    QFont titleFont = font;
+    titleFont.setPixelSize(17);
+    titleFont.setBold(true);
+    p.setFont(titleFont);
+    p.setPen(Qt::black);
+    DrawText(p, left, 26, title);
+    p.setFont(font);
+    p.setPen(QColor(80, 80, 80));
+    DrawText(p, left, 46, note);
+}
+
 namespace {
 
 // ---- the plot of one result set ---------------------------------------------------
@@ -355,13 +372,18 @@ QStringList Caption() {
 
 void DrawPlot(QPainter& p, const CacheReport& report) {
     const CacheAnalysis& analysis = report.analysis;
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(QRect(0, 0, pictureWidth, pictureHeight), Qt::white);
-    QFont font("Liberation Sans");
-    font.setPixelSize(13);
-    p.setFont(font);
-    QFontMetricsF metrics(font);
+    QString note = "Working set: the bytes one timed transform touches. ";
+    if (!analysis.cachesKnown)
+        note += "No caches drawn: show --caches reads the entry against this machine's.";
+    else if (analysis.levelCount == 0)
+        note += QString("Processor %1 shows no data caches.").arg(report.processor);
+    else if (report.fromLog)
+        note += QString("Caches of this machine (processor %1), which need not be the logged one's.")
+                    .arg(report.processor);
+    else
+        note += QString("Caches of processor %1.").arg(report.processor);
+    DrawPlotPage(p, QSize(pictureWidth, pictureHeight), 92, "MFLOPS of each FFT size against its working set", note);
+    QFontMetricsF metrics(p.font());
 
     // The working sets measured and the capacities, in one range of bytes.
     int64_t least = INT64_MAX, most = 0;
@@ -384,26 +406,6 @@ void DrawPlot(QPainter& p, const CacheReport& report) {
     const double barsTop = 60, areaTop = barsTop + 2 * metrics.height() + 14;
     QRectF area(92, areaTop, pictureWidth - 92 - 30, captionTop - areaTop - 2 * metrics.height() - 26);
     PlotAxes axes = MakePlotAxes(area, least, most, highest);
-
-    QFont titleFont = font;
-    titleFont.setPixelSize(17);
-    titleFont.setBold(true);
-    p.setFont(titleFont);
-    p.setPen(Qt::black);
-    DrawText(p, area.left(), 26, "MFLOPS of each FFT size against its working set");
-    p.setFont(font);
-    QString note = "Working set: the bytes one timed transform touches. ";
-    if (!analysis.cachesKnown)
-        note += "No caches drawn: show --caches reads the entry against this machine's.";
-    else if (analysis.levelCount == 0)
-        note += QString("Processor %1 shows no data caches.").arg(report.processor);
-    else if (report.fromLog)
-        note += QString("Caches of this machine (processor %1), which need not be the logged one's.")
-                    .arg(report.processor);
-    else
-        note += QString("Caches of processor %1.").arg(report.processor);
-    p.setPen(QColor(80, 80, 80));
-    DrawText(p, area.left(), 46, note);
 
     DrawPlotAxes(p, axes);
     if (analysis.cachesKnown) {
