@@ -248,7 +248,8 @@ struct FleetReport {
     double* scratch;  // working room
 };
 inline constexpr int64_t FleetOutliersRoom(int64_t entryCount) { return 2 * sizeCountMax * entryCount; }
-// Sets each readable entry's group (fleetMhzTolerance, in the file's note).
+// Puts each readable entry in a group and sets the groups; how a chain of
+// clocks is cut is told at the top of fleet_groups.cpp.
 void GroupFleet(FleetReport* report);
 
 // ---- fleet_outliers.cpp ------------------------------------------------------

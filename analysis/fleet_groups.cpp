@@ -1,8 +1,8 @@
 // analysis/fleet_groups.cpp: a fleet's entries grouped by processor and edition.
 //
 // A group holds the entries of one vendor, Features Code and Model Code and
-// one edition whose measured clocks lie within fleetMhzTolerance of the
-// group's lowest. The entries of one processor and edition are taken in
+// one edition whose measured clocks lie within fleetMhzTolerance (2%)
+// above the group's lowest. The entries of one processor and edition are taken in
 // ascending order of MHz: the lowest clock not yet in a group starts one,
 // which takes every clock up to 2% above it. So a chain of clocks each near
 // the next is cut where it has spread 2% from its start, every two members
@@ -36,8 +36,8 @@ bool JoinsGroup(const FleetGroup& group, const FleetEntry& entry) {
     if (strcmp(p.vendor, group.processor.vendor) != 0 || p.featuresCode != group.processor.featuresCode ||
         p.modelCode != group.processor.modelCode)
         return false;
-    // Within 2% above the lowest clock, in whole numbers: mhz <= lowest * 1.02.
-    return static_cast<int64_t>(p.mhz) * 100 <= static_cast<int64_t>(group.processor.mhz) * 102;
+    // The clocks are whole numbers: a clock exactly 2% above the lowest must not be lost in binary.
+    return p.mhz <= group.processor.mhz * (1.0 + fleetMhzTolerance) + 1e-9;
 }
 
 }  // namespace

@@ -28,16 +28,16 @@ struct FleetState {
     QStringList names;   // "LOG", or "LOG:N" where the log holds more than one entry
     QStringList notes;   // EntryNote
 };
-FleetState fs;
+FleetState fc;
 
 void TakeEntry(const QString& file, int32_t header, int32_t readable) {
     FleetEntry entry;
     FillFleetEntry(&entry, readable);
-    fs.entries.push_back(entry);
-    fs.files << file;
-    fs.numbers << header;
-    fs.names << (lastHeaderCount > 1 ? QString("%1:%2").arg(file).arg(header) : file);
-    fs.notes << EntryNote(readable);
+    fc.entries.push_back(entry);
+    fc.files << file;
+    fc.numbers << header;
+    fc.names << (lastHeaderCount > 1 ? QString("%1:%2").arg(file).arg(header) : file);
+    fc.notes << EntryNote(readable);
 }
 
 // The room the analysis works in, and its findings.
@@ -50,12 +50,12 @@ struct Judged {
 };
 
 void Judge(Judged* judged) {
-    const size_t count = fs.entries.size();
+    const size_t count = fc.entries.size();
     judged->groups.resize(count);
     judged->outliers.resize(static_cast<size_t>(FleetOutliersRoom(static_cast<int64_t>(count))));
     judged->order.resize(count);
     judged->scratch.resize(count);
-    judged->report = FleetReport{fs.entries.data(), static_cast<int32_t>(count), judged->groups.data(), 0,
+    judged->report = FleetReport{fc.entries.data(), static_cast<int32_t>(count), judged->groups.data(), 0,
                                  judged->outliers.data(), 0, judged->order.data(), judged->scratch.data()};
     JudgeFleet(&judged->report);
 }
@@ -92,7 +92,7 @@ QString Ratio(double ratio) { return QString::number(ratio, 'f', 3); }
 QString OutlierLine(const FleetReport& report, const FleetOutlier& outlier) {
     const FleetGroup& group = report.groups[report.entries[outlier.entry].group];
     return QString("%1: %2 %3K %4x the median of %5 entries with the same processor")
-        .arg(fs.names[outlier.entry], precisionNames[outlier.precision])
+        .arg(fc.names[outlier.entry], precisionNames[outlier.precision])
         .arg(runSettings.sizeK[outlier.sizeIndex])
         .arg(outlier.ratio, 0, 'f', 2)
         .arg(group.timed[outlier.precision][outlier.sizeIndex]);
@@ -102,20 +102,25 @@ QStringList RowHeader() {
     return {"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"};
 }
 
+// The table's note of a damaged entry, and whether its group was too small.
+QString Note(const FleetReport& report, int32_t e) {
+    QStringList notes;
+    if (!fc.notes[e].isEmpty()) notes << fc.notes[e];
+    if (report.entries[e].group >= 0 && report.entries[e].worstPrecision < 0) notes << "group too small to judge";
+    return notes.join("; ");
+}
+
 // An entry's row; `texts` guards the free texts as in table.
 QStringList RowFields(const FleetReport& report, int32_t e, QString (*texts)(const QString&)) {
     const FleetEntry& entry = report.entries[e];
-    QStringList notes;
-    if (!fs.notes[e].isEmpty()) notes << fs.notes[e];
-    if (entry.group >= 0 && entry.worstPrecision < 0) notes << "group too small to judge";
     const bool judged = entry.worstPrecision >= 0;
-    return {texts(fs.files[e]),
-            QString::number(fs.numbers[e]),
+    return {texts(fc.files[e]),
+            QString::number(fc.numbers[e]),
             entry.group >= 0 ? QString::number(entry.group + 1) : QString(),
             judged ? Ratio(entry.worstRatio) : QString(),
             judged ? QString(precisionKeys[entry.worstPrecision]) : QString(),
             judged ? QString::number(runSettings.sizeK[entry.worstSizeIndex]) : QString(),
-            texts(notes.join("; "))};
+            texts(Note(report, e))};
 }
 
 void PrintReport(const FleetReport& report) {
@@ -180,13 +185,13 @@ QJsonObject GroupJson(const FleetGroup& group, int32_t number) {
 QJsonObject EntryJson(const FleetReport& report, int32_t e) {
     const FleetEntry& entry = report.entries[e];
     const bool judged = entry.worstPrecision >= 0;
-    QJsonObject object{{"file", fs.files[e]},
-                       {"entry", fs.numbers[e]},
+    QJsonObject object{{"file", fc.files[e]},
+                       {"entry", fc.numbers[e]},
                        {"group", entry.group >= 0 ? QJsonValue(entry.group + 1) : QJsonValue()},
                        {"worstRatio", judged ? Rounded(entry.worstRatio, 3) : QJsonValue()},
                        {"worstPrecision", judged ? QJsonValue(precisionKeys[entry.worstPrecision]) : QJsonValue()},
                        {"worstSizeK", judged ? QJsonValue(runSettings.sizeK[entry.worstSizeIndex]) : QJsonValue()},
-                       {"note", RowFields(report, e, [](const QString& text) { return text; }).last()}};
+                       {"note", Note(report, e)}};
     for (int32_t precision = 0; precision < 2; precision++) {
         QJsonArray sizes;
         for (int32_t i = 0; i < sizeCountMax; i++) {
@@ -207,8 +212,8 @@ bool WriteJson(const QString& path, const FleetReport& report) {
     for (int32_t k = 0; k < report.outlierCount; k++) {
         const FleetOutlier& o = report.outliers[k];
         const FleetGroup& group = report.groups[report.entries[o.entry].group];
-        outliers.append(QJsonObject{{"file", fs.files[o.entry]},
-                                    {"entry", fs.numbers[o.entry]},
+        outliers.append(QJsonObject{{"file", fc.files[o.entry]},
+                                    {"entry", fc.numbers[o.entry]},
                                     {"precision", precisionKeys[o.precision]},
                                     {"sizeK", runSettings.sizeK[o.sizeIndex]},
                                     {"ratio", Rounded(o.ratio, 3)},
@@ -234,7 +239,7 @@ int FleetCommand(const BatchOptions& options) {
     bool allOpened = true;
     if (!ReadEveryEntry(options.inputLogs, TakeEntry, &allOpened)) return exitNotLogged;
     // Nothing read, nothing to report: each log's failure is on stderr.
-    if (fs.entries.empty()) return exitNotLogged;
+    if (fc.entries.empty()) return exitNotLogged;
     Judged judged;
     Judge(&judged);
     const FleetReport& report = judged.report;
@@ -247,7 +252,7 @@ int FleetCommand(const BatchOptions& options) {
         if (!WriteCsvFile(options.csvFile, records)) exported = false;
     }
     if (!options.jsonFile.isEmpty() && !WriteJson(options.jsonFile, report)) exported = false;
-    if (!options.plotFile.isEmpty() && !SaveFleetPlot(options.plotFile, report, fs.names)) exported = false;
+    if (!options.plotFile.isEmpty() && !SaveFleetPlot(options.plotFile, report, fc.names)) exported = false;
     // A log that cannot be opened fails the command, as in table; the report
     // of the others is printed and written all the same.
     if (!allOpened) return exitNotLogged;
