@@ -139,7 +139,7 @@ void PrintReport(const FleetReport& report) {
         const FleetGroup& group = report.groups[g];
         QString line = QString("group %1: %2 entr%3, %4").arg(g + 1).arg(group.entryCount)
                            .arg(group.entryCount == 1 ? "y" : "ies", GroupText(group));
-        if (!JudgesAnySize(group)) line += " (too few to judge)";
+        if (!JudgesAnySize(group)) line += " (too small to judge)";
         printf("%s\n", VisibleText(line.toUtf8()).constData());
     }
     printf("\n");

@@ -3,9 +3,9 @@
 // Each panel draws every entry as a thin grey line, each group's median
 // (where the group judges a size) as a black line, and the entries that are
 // outliers in that precision on top, each in a colour of its own, ringed
-// where they are slower than their group and labelled with their file. A
-// key in the panel's upper right corner, where the curves fall away, names
-// the lines and the outliers with their worst ratio.
+// where they are slower than their group and labelled with their file (the
+// worst eight; the rest share one colour). A key in a corner that no curve
+// crosses names the lines and the outliers with their worst ratio.
 #include <QFont>
 #include <QPainter>
 
@@ -20,13 +20,16 @@ namespace {
 
 constexpr int pictureWidth = 1000;
 constexpr int pictureHeight = 930;
-constexpr int keyOutliersMax = 8;  // outliers named in a panel's key; the rest are counted
+// The worst outliers of a panel, each in a colour of its own, are named in
+// its key and beside their curves; the rest share one colour and are counted.
+constexpr int namedOutliersMax = 8;
 const char* const panelTitles[2] = {"single precision", "double precision"};
 const QColor entryColour(175, 175, 175);
 // Colours that stand out from the grey and black lines and from each other.
-const QColor outlierColours[] = {QColor(230, 110, 0), QColor(200, 0, 150), QColor(0, 150, 70), QColor(110, 60, 210),
-                                 QColor(0, 145, 170), QColor(215, 30, 30), QColor(30, 90, 220), QColor(140, 90, 20)};
-constexpr int outlierColourCount = sizeof outlierColours / sizeof outlierColours[0];
+const QColor outlierColours[namedOutliersMax] = {QColor(230, 110, 0),  QColor(200, 0, 150), QColor(0, 150, 70),
+                                                 QColor(110, 60, 210), QColor(0, 145, 170), QColor(215, 30, 30),
+                                                 QColor(30, 90, 220),  QColor(140, 90, 20)};
+const QColor otherOutliersColour(150, 110, 110);
 
 void DrawText(QPainter& p, double x, double y, const QString& text) { p.drawText(QPointF(x, y), text); }
 
@@ -63,19 +66,18 @@ struct PanelOutlier {
     int32_t worstSizeIndex = 0;
 };
 
-// The entries that are outliers in `precision`, worst first; an entry keeps
-// its colour in both panels (its place among the outliers of the fleet).
+// The entries that are outliers in `precision`, worst first, each in the
+// colour of its place in the panel.
 std::vector<PanelOutlier> PanelOutliers(const FleetReport& report, int32_t precision) {
-    std::vector<int32_t> ranked;  // the fleet's outlier entries, worst first
     std::vector<PanelOutlier> panel;
+    std::vector<bool> listed(static_cast<size_t>(report.entryCount), false);
     for (int32_t k = 0; k < report.outlierCount; k++) {
         const FleetOutlier& o = report.outliers[k];
-        auto rank = std::find(ranked.begin(), ranked.end(), o.entry);
-        if (rank == ranked.end()) rank = ranked.insert(ranked.end(), o.entry);
-        if (o.precision != precision) continue;
-        auto known = std::find_if(panel.begin(), panel.end(), [&](const PanelOutlier& a) { return a.entry == o.entry; });
-        if (known != panel.end()) continue;  // worst first: its first is its worst
-        panel.push_back({o.entry, outlierColours[(rank - ranked.begin()) % outlierColourCount], o.ratio, o.sizeIndex});
+        if (o.precision != precision || listed[static_cast<size_t>(o.entry)]) continue;  // its first is its worst
+        listed[static_cast<size_t>(o.entry)] = true;
+        const size_t place = panel.size();
+        panel.push_back({o.entry, place < namedOutliersMax ? outlierColours[place] : otherOutliersColour, o.ratio,
+                         o.sizeIndex});
     }
     return panel;
 }
@@ -121,9 +123,9 @@ struct PanelSpace {
 };
 
 // A label of `width` beside one of `points` (the first that has room):
-// above or below it, to its right or its left, clear of every curve and of
-// what is taken. Crowded: beside the first point, moved down past the
-// labels already placed.
+// above or below it, to its right or its left, clear of what is taken and,
+// where any place is, of every curve. Crowded: beside the first point,
+// moved down past what is taken.
 QRectF PlaceLabel(PanelSpace* space, const QList<QPointF>& points, double width, double height) {
     const QRectF& area = space->axes->area;
     auto inside = [&](QRectF box) {
@@ -131,23 +133,24 @@ QRectF PlaceLabel(PanelSpace* space, const QList<QPointF>& points, double width,
         box.moveTop(std::clamp(box.top(), area.top() + 2, area.bottom() - 2 - height));
         return box;
     };
-    auto free = [&](const QRectF& box) {
-        return !CrossesCurves(*space->axes, space->curves, box) &&
-               std::none_of(space->taken.begin(), space->taken.end(), [&](const QRectF& o) { return o.intersects(box); });
+    auto untaken = [&](const QRectF& box) {
+        return std::none_of(space->taken.begin(), space->taken.end(), [&](const QRectF& o) { return o.intersects(box); });
     };
-    for (const QPointF& at : points) {
-        const QRectF places[] = {{at.x() + 9, at.y() - 9 - height, width, height}, {at.x() + 9, at.y() + 9, width, height},
-                                 {at.x() - 9 - width, at.y() - 9 - height, width, height},
-                                 {at.x() - 9 - width, at.y() + 9, width, height}};
-        for (const QRectF& place : places) {
-            QRectF box = inside(place);
-            if (!free(box)) continue;
-            space->taken << box;
-            return box;
+    for (bool clearOfCurves : {true, false})
+        for (const QPointF& at : points) {
+            const QRectF places[] = {{at.x() + 9, at.y() - 9 - height, width, height},
+                                     {at.x() + 9, at.y() + 9, width, height},
+                                     {at.x() - 9 - width, at.y() - 9 - height, width, height},
+                                     {at.x() - 9 - width, at.y() + 9, width, height}};
+            for (const QRectF& place : places) {
+                QRectF box = inside(place);
+                if (!untaken(box) || (clearOfCurves && CrossesCurves(*space->axes, space->curves, box))) continue;
+                space->taken << box;
+                return box;
+            }
         }
-    }
     QRectF box = inside(QRectF(points.first().x() + 9, points.first().y() + 9, width, height));
-    for (int tries = 0; tries < 40 && !free(box); tries++) {
+    for (int tries = 0; tries < 40 && !untaken(box); tries++) {
         box.translate(0, height + 1);
         if (box.bottom() > area.bottom() - 2) box.moveTop(area.top() + 2);
     }
@@ -180,7 +183,7 @@ Key PlaceKey(QPainter& p, const PanelSpace& space, const std::vector<PanelOutlie
     key.texts = QStringList{"an entry", "its group's median (groups of 3 or more)"};
     if (!outliers.empty()) key.texts << "10% or more slower than the median, beyond the noise";
     key.firstOutlier = static_cast<int>(key.texts.size());
-    key.outliersNamed = std::min<int>(static_cast<int>(outliers.size()), keyOutliersMax);
+    key.outliersNamed = std::min<int>(static_cast<int>(outliers.size()), namedOutliersMax);
     for (int k = 0; k < key.outliersNamed; k++)
         key.texts << QString("%1: %2x at %3K")
                          .arg(names[outliers[k].entry])
@@ -218,8 +221,12 @@ void DrawKey(QPainter& p, const Key& key, const std::vector<PanelOutlier>& outli
         const double y = key.box.top() + 4 + r * rowHeight + rowHeight / 2, x = key.box.left() + 8;
         const int outlier = r - key.firstOutlier;
         const bool outlierRow = outlier >= 0 && outlier < key.outliersNamed;
-        if (r < 2 || outlierRow) {
-            const QColor colour = r == 0 ? entryColour : r == 1 ? QColor(Qt::black) : outliers[outlier].colour;
+        const bool othersRow = outlier == key.outliersNamed && outlier < static_cast<int>(outliers.size());
+        if (r < 2 || outlierRow || othersRow) {
+            const QColor colour = r == 0       ? entryColour
+                                  : r == 1     ? QColor(Qt::black)
+                                  : othersRow ? otherOutliersColour
+                                              : outliers[outlier].colour;
             p.setPen(QPen(colour, r == 0 ? 1.0 : 2.2));
             p.drawLine(QPointF(x, y), QPointF(x + 24, y));
         } else if (r == 2 && key.firstOutlier == 3) {
@@ -278,17 +285,21 @@ void DrawPanel(QPainter& p, const QRectF& area, const FleetReport& report, int32
         DrawThroughput(p, axes, space.curves.back().sizes, sizeCountMax, Qt::black, 2.0);
     }
     const std::vector<PanelOutlier> outliers = PanelOutliers(report, precision);
-    for (auto o = outliers.rbegin(); o != outliers.rend(); ++o) {
-        const Curve curve = EntryCurve(report.entries[o->entry], precision);
-        DrawThroughput(p, axes, curve.sizes, sizeCountMax, o->colour, 2.2);
-        p.setPen(QPen(o->colour, 1.6));
+    for (size_t k = outliers.size(); k-- > 0;) {
+        const PanelOutlier& o = outliers[k];
+        const Curve curve = EntryCurve(report.entries[o.entry], precision);
+        // Beyond the named ones, a thin line of their shared colour.
+        const bool named = k < namedOutliersMax;
+        DrawThroughput(p, axes, curve.sizes, sizeCountMax, o.colour, named ? 2.2 : 1.0);
+        if (!named) continue;
+        p.setPen(QPen(o.colour, 1.6));
         p.setBrush(Qt::NoBrush);
         for (int32_t i = 0; i < sizeCountMax; i++)
-            if (IsOutlierAt(report, o->entry, precision, i)) p.drawEllipse(PointOf(axes, curve.sizes[i]), 7.0, 7.0);
+            if (IsOutlierAt(report, o.entry, precision, i)) p.drawEllipse(PointOf(axes, curve.sizes[i]), 7.0, 7.0);
     }
 
     // The labels, clear of the lines and the key: each group's median at
-    // its last size where there are several groups, each outlier's file
+    // its last size where there are several groups, each named outlier's file
     // beside its worst size or another size where it is slower.
     const Key key = PlaceKey(p, space, outliers, names, precision);
     space.taken << key.box;
@@ -303,7 +314,8 @@ void DrawPanel(QPainter& p, const QRectF& area, const FleetReport& report, int32
             DrawLabel(p, PlaceLabel(&space, ends, metrics.horizontalAdvance(label) + 4, metrics.height()), label,
                       Qt::black);
         }
-    for (const PanelOutlier& o : outliers) {
+    for (size_t k = 0; k < outliers.size() && k < namedOutliersMax; k++) {
+        const PanelOutlier& o = outliers[k];
         const FleetEntry& entry = report.entries[o.entry];
         QList<QPointF> points{PointOf(axes, EntryCurve(entry, precision).sizes[o.worstSizeIndex])};
         for (int32_t i = 0; i < sizeCountMax; i++)

@@ -59,7 +59,7 @@ TEST_F(Fleet, NamesTheSlowEntryAndNothingElse) {
     std::sort(named.begin(), named.end());
     EXPECT_EQ(named, slowEntry) << fleet.out;
     EXPECT_TRUE(lines[2].startsWith("group 1: 2 entries, CPU GenuineIntel, Features Code 0383FBFF, Model Code "
-                                    "00000673, 2400 to 2401 MHz, version 3.00 (too few to judge)"))
+                                    "00000673, 2400 to 2401 MHz, version 3.00 (too small to judge)"))
         << qPrintable(lines[2]);
     EXPECT_EQ(lines[3], "group 2: 5 entries, CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, "
                         "2996 to 3004 MHz, version 3.00");
