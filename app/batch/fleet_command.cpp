@@ -36,7 +36,7 @@ void TakeEntry(const QString& file, int32_t header, int32_t readable) {
     fc.entries.push_back(entry);
     fc.files << file;
     fc.numbers << header;
-    fc.names << (lastHeaderCount > 1 ? QString("%1:%2").arg(file).arg(header) : file);
+    fc.names << (lastHeaderCount > 1 ? file + ":" + QString::number(header) : file);
     fc.notes << EntryNote(readable);
 }
 
@@ -91,11 +91,11 @@ QString Ratio(double ratio) { return QString::number(ratio, 'f', 3); }
 // "node07-4711.txt: DP 1024K 1.31x the median of 12 entries with the same processor"
 QString OutlierLine(const FleetReport& report, const FleetOutlier& outlier) {
     const FleetGroup& group = report.groups[report.entries[outlier.entry].group];
+    // One pass over the place markers: a file's name may hold "%2" of its own.
     return QString("%1: %2 %3K %4x the median of %5 entries with the same processor")
-        .arg(fc.names[outlier.entry], precisionNames[outlier.precision])
-        .arg(runSettings.sizeK[outlier.sizeIndex])
-        .arg(outlier.ratio, 0, 'f', 2)
-        .arg(group.timed[outlier.precision][outlier.sizeIndex]);
+        .arg(fc.names[outlier.entry], precisionNames[outlier.precision],
+             QString::number(runSettings.sizeK[outlier.sizeIndex]), QString::number(outlier.ratio, 'f', 2),
+             QString::number(group.timed[outlier.precision][outlier.sizeIndex]));
 }
 
 QStringList RowHeader() {

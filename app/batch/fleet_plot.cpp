@@ -186,9 +186,8 @@ Key PlaceKey(QPainter& p, const PanelSpace& space, const std::vector<PanelOutlie
     key.outliersNamed = std::min<int>(static_cast<int>(outliers.size()), namedOutliersMax);
     for (int k = 0; k < key.outliersNamed; k++)
         key.texts << QString("%1: %2x at %3K")
-                         .arg(names[outliers[k].entry])
-                         .arg(outliers[k].worstRatio, 0, 'f', 2)
-                         .arg(runSettings.sizeK[outliers[k].worstSizeIndex]);
+                         .arg(names[outliers[k].entry], QString::number(outliers[k].worstRatio, 'f', 2),
+                              QString::number(runSettings.sizeK[outliers[k].worstSizeIndex]));
     if (static_cast<int>(outliers.size()) > key.outliersNamed)
         key.texts << QString("and %1 more outliers").arg(static_cast<int>(outliers.size()) - key.outliersNamed);
     else if (outliers.empty())

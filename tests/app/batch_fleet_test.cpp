@@ -209,16 +209,17 @@ QString SvgTexts(const std::string& svg) {
 }
 
 TEST_F(Fleet, ThePlotLabelsTheOutlierByItsFileAndNoOther) {
-    // The slow entry's log under a name with an escape sequence, as a folder listing may give it.
-    const std::string hostile = "rack\x1b[31mb.txt";
+    // The slow entry's log under a name with an escape sequence, as a folder
+    // listing may give it, and a place marker of Qt's texts.
+    const std::string hostile = "rack%3\x1b[31mb.txt";
     fs::rename(folder / "fleet_rack_b.txt", folder / hostile);
     Outcome fleet = Run("fleet fleet_rack_a.txt " + Quoted(hostile) +
                         " fleet_rack_c.txt fleet_old.txt --plot fleet.svg --json fleet.json");
     ASSERT_EQ(fleet.status, 0) << fleet.err;
-    EXPECT_TRUE(Lines(fleet.out)[0].startsWith("rack\\x1b[31mb.txt:1: DP ")) << fleet.out;
+    EXPECT_TRUE(Lines(fleet.out)[0].startsWith("rack%3\\x1b[31mb.txt:1: DP ")) << fleet.out;
     EXPECT_EQ(fleet.out.find('\x1b'), std::string::npos) << "stdout shows the escape, never sends it";
     const std::string json = ReadWhole(folder / "fleet.json");
-    EXPECT_NE(json.find("rack\\u001b[31mb.txt"), std::string::npos);
+    EXPECT_NE(json.find("rack%3\\u001b[31mb.txt"), std::string::npos);
     EXPECT_EQ(json.find('\x1b'), std::string::npos);
 
     const QString texts = SvgTexts(ReadWhole(folder / "fleet.svg"));
@@ -226,8 +227,8 @@ TEST_F(Fleet, ThePlotLabelsTheOutlierByItsFileAndNoOther) {
     EXPECT_TRUE(texts.contains("double precision"));
     EXPECT_TRUE(texts.contains("no outlier in single precision"));
     // Beside its curve, and in the key with its worst ratio.
-    EXPECT_EQ(texts.count("rack\\x1b[31mb.txt:1"), 2) << qPrintable(texts);
-    EXPECT_TRUE(texts.contains("rack\\x1b[31mb.txt:1: 1.31x at ")) << qPrintable(texts);
+    EXPECT_EQ(texts.count("rack%3\\x1b[31mb.txt:1"), 2) << qPrintable(texts);
+    EXPECT_TRUE(texts.contains("rack%3\\x1b[31mb.txt:1: 1.31x at ")) << qPrintable(texts);
     for (const char* other : {"fleet_rack_a", "fleet_rack_c", "fleet_old"})
         EXPECT_FALSE(texts.contains(other)) << other << " is no outlier";
 
