@@ -18,7 +18,10 @@ bool TakeHex8(const char** p, uint32_t* value) {
     uint32_t v = 0;
     for (int k = 0; k < 8; k++) {
         char c = (*p)[k];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                           : -1;
         if (digit < 0) return false;
         v = v * 16 + static_cast<uint32_t>(digit);
     }
@@ -45,7 +48,8 @@ void ReadProcessorLine(const char* line, FleetProcessor* out) {
     // The blanks around the line are the log writer's, not the machine's.
     while (*line == ' ') line++;
     snprintf(out->line, sizeof out->line, "%s", line);
-    for (size_t n = strlen(out->line); n > 0 && (out->line[n - 1] == ' ' || out->line[n - 1] == '\t');) out->line[--n] = '\0';
+    for (size_t n = strlen(out->line); n > 0 && (out->line[n - 1] == ' ' || out->line[n - 1] == '\t');)
+        out->line[--n] = '\0';
 
     // "CPU %s, Features Code %8.8X, Model Code %8.8X, %d MHz"; the vendor
     // (12 characters from the processor) may hold blanks.

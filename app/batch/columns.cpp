@@ -8,7 +8,8 @@ void PrintColumns(const QList<QStringList>& lines, const QList<qsizetype>& textC
     if (lines.isEmpty()) return;
     QList<qsizetype> widths(lines.first().size(), 0);
     for (const QStringList& line : lines)
-        for (qsizetype c = 0; c < line.size() && c < widths.size(); c++) widths[c] = std::max(widths[c], line[c].size());
+        for (qsizetype c = 0; c < line.size() && c < widths.size(); c++)
+            widths[c] = std::max(widths[c], line[c].size());
     for (const QStringList& line : lines) {
         QString text;
         for (qsizetype c = 0; c < line.size() && c < widths.size(); c++) {

@@ -7,7 +7,6 @@
 // --plot the picture.
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <cmath>
 #include <vector>
 
@@ -55,8 +54,9 @@ void Judge(Judged* judged) {
     judged->outliers.resize(static_cast<size_t>(FleetOutliersRoom(static_cast<int64_t>(count))));
     judged->order.resize(count);
     judged->scratch.resize(count);
-    judged->report = FleetReport{fc.entries.data(), static_cast<int32_t>(count), judged->groups.data(), 0,
-                                 judged->outliers.data(), 0, judged->order.data(), judged->scratch.data()};
+    judged->report = FleetReport{
+        fc.entries.data(),    static_cast<int32_t>(count), judged->groups.data(), 0, judged->outliers.data(), 0,
+        judged->order.data(), judged->scratch.data()};
     JudgeFleet(&judged->report);
 }
 
@@ -69,8 +69,8 @@ QString GroupText(const FleetGroup& group) {
     const FleetProcessor& p = group.processor;
     QString processor = Latin1(p.line);
     if (p.parsed) {
-        QString mhz = p.mhz == group.mhzHighest ? QString::number(p.mhz)
-                                                : QString("%1 to %2").arg(p.mhz).arg(group.mhzHighest);
+        QString mhz =
+            p.mhz == group.mhzHighest ? QString::number(p.mhz) : QString("%1 to %2").arg(p.mhz).arg(group.mhzHighest);
         processor = QString("CPU %1, Features Code %2, Model Code %3, %4 MHz")
                         .arg(Latin1(p.vendor), Hex(p.featuresCode), Hex(p.modelCode), mhz);
     }
@@ -98,9 +98,7 @@ QString OutlierLine(const FleetReport& report, const FleetOutlier& outlier) {
              QString::number(group.timed[outlier.precision][outlier.sizeIndex]));
 }
 
-QStringList RowHeader() {
-    return {"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"};
-}
+QStringList RowHeader() { return {"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"}; }
 
 // The table's note of a damaged entry, and whether its group was too small.
 QString Note(const FleetReport& report, int32_t e) {
@@ -137,7 +135,9 @@ void PrintReport(const FleetReport& report) {
     printf("\n");
     for (int32_t g = 0; g < report.groupCount; g++) {
         const FleetGroup& group = report.groups[g];
-        QString line = QString("group %1: %2 entr%3, %4").arg(g + 1).arg(group.entryCount)
+        QString line = QString("group %1: %2 entr%3, %4")
+                           .arg(g + 1)
+                           .arg(group.entryCount)
                            .arg(group.entryCount == 1 ? "y" : "ies", GroupText(group));
         if (!JudgesAnySize(group)) line += " (too small to judge)";
         printf("%s\n", VisibleText(line.toUtf8()).constData());
@@ -222,12 +222,8 @@ bool WriteJson(const QString& path, const FleetReport& report) {
     }
     for (int32_t g = 0; g < report.groupCount; g++) groups.append(GroupJson(report.groups[g], g + 1));
     for (int32_t e = 0; e < report.entryCount; e++) entries.append(EntryJson(report, e));
-    QJsonObject document{{"program", "zyntrel-batch"},
-                         {"report", "fleet"},
-                         {"formatVersion", 1},
-                         {"outliers", outliers},
-                         {"groups", groups},
-                         {"entries", entries}};
+    QJsonObject document{{"program", "zyntrel-batch"}, {"report", "fleet"}, {"formatVersion", 1},
+                         {"outliers", outliers},       {"groups", groups},  {"entries", entries}};
     bool written = WriteWhole(path, JsonBytes(document));
     if (!written) SayFileFailure(path, "Cannot write JSON file");
     return written;

@@ -8,7 +8,6 @@
 // crosses names the lines and the outliers with their worst ratio.
 #include <QFont>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -76,8 +75,8 @@ std::vector<PanelOutlier> PanelOutliers(const FleetReport& report, int32_t preci
         if (o.precision != precision || listed[static_cast<size_t>(o.entry)]) continue;  // its first is its worst
         listed[static_cast<size_t>(o.entry)] = true;
         const size_t place = panel.size();
-        panel.push_back({o.entry, place < namedOutliersMax ? outlierColours[place] : otherOutliersColour, o.ratio,
-                         o.sizeIndex});
+        panel.push_back(
+            {o.entry, place < namedOutliersMax ? outlierColours[place] : otherOutliersColour, o.ratio, o.sizeIndex});
     }
     return panel;
 }
@@ -134,7 +133,8 @@ QRectF PlaceLabel(PanelSpace* space, const QList<QPointF>& points, double width,
         return box;
     };
     auto untaken = [&](const QRectF& box) {
-        return std::none_of(space->taken.begin(), space->taken.end(), [&](const QRectF& o) { return o.intersects(box); });
+        return std::none_of(space->taken.begin(), space->taken.end(),
+                            [&](const QRectF& o) { return o.intersects(box); });
     };
     for (bool clearOfCurves : {true, false})
         for (const QPointF& at : points) {
@@ -175,8 +175,8 @@ struct Key {
 // In the first corner that no curve crosses: upper right, where the curves
 // fall away, then lower left, under the fast small sizes; upper right when
 // none is free.
-Key PlaceKey(QPainter& p, const PanelSpace& space, const std::vector<PanelOutlier>& outliers,
-             const QStringList& names, int32_t precision) {
+Key PlaceKey(QPainter& p, const PanelSpace& space, const std::vector<PanelOutlier>& outliers, const QStringList& names,
+             int32_t precision) {
     const QRectF& area = space.axes->area;
     QFontMetricsF metrics(p.font());
     Key key;
@@ -222,8 +222,8 @@ void DrawKey(QPainter& p, const Key& key, const std::vector<PanelOutlier>& outli
         const bool outlierRow = outlier >= 0 && outlier < key.outliersNamed;
         const bool othersRow = outlier == key.outliersNamed && outlier < static_cast<int>(outliers.size());
         if (r < 2 || outlierRow || othersRow) {
-            const QColor colour = r == 0       ? entryColour
-                                  : r == 1     ? QColor(Qt::black)
+            const QColor colour = r == 0      ? entryColour
+                                  : r == 1    ? QColor(Qt::black)
                                   : othersRow ? otherOutliersColour
                                               : outliers[outlier].colour;
             p.setPen(QPen(colour, r == 0 ? 1.0 : 2.2));
@@ -334,17 +334,16 @@ void DrawFleetPlot(QPainter& p, const FleetReport& report, const QStringList& sh
         if (std::any_of(report.outliers, report.outliers + report.outlierCount,
                         [e](const FleetOutlier& o) { return o.entry == e; }))
             outlierEntries++;
-    const QString note = QString("%1 entr%2 in %3 group%4 of processor and edition; %5")
-                             .arg(report.entryCount)
-                             .arg(report.entryCount == 1 ? "y" : "ies")
-                             .arg(report.groupCount)
-                             .arg(report.groupCount == 1 ? "" : "s")
-                             .arg(outlierEntries == 0   ? QString("none slower than its group's median")
-                                  : outlierEntries == 1 ? QString("1 slower than its group's median")
-                                                        : QString("%1 slower than their group's median")
-                                                              .arg(outlierEntries));
-    DrawPlotPage(p, QSize(pictureWidth, pictureHeight), 92, "MFLOPS of each fleet entry against its working set",
-                 note);
+    const QString note =
+        QString("%1 entr%2 in %3 group%4 of processor and edition; %5")
+            .arg(report.entryCount)
+            .arg(report.entryCount == 1 ? "y" : "ies")
+            .arg(report.groupCount)
+            .arg(report.groupCount == 1 ? "" : "s")
+            .arg(outlierEntries == 0   ? QString("none slower than its group's median")
+                 : outlierEntries == 1 ? QString("1 slower than its group's median")
+                                       : QString("%1 slower than their group's median").arg(outlierEntries));
+    DrawPlotPage(p, QSize(pictureWidth, pictureHeight), 92, "MFLOPS of each fleet entry against its working set", note);
     const double panelTop = 90, panelHeight = 340, panelGap = 100;
     for (int32_t precision = 0; precision < 2; precision++) {
         QRectF area(92, panelTop + precision * (panelHeight + panelGap), pictureWidth - 92 - 30, panelHeight);
@@ -359,6 +358,5 @@ bool SaveFleetPlot(const QString& path, const FleetReport& report, const QString
     // XML cannot hold, are shown as \x1b.
     QStringList shown;
     for (const QString& name : names) shown << VisibleText(name);
-    return SavePicture(path, QSize(pictureWidth, pictureHeight),
-                       [&](QPainter& p) { DrawFleetPlot(p, report, shown); });
+    return SavePicture(path, QSize(pictureWidth, pictureHeight), [&](QPainter& p) { DrawFleetPlot(p, report, shown); });
 }

@@ -29,7 +29,8 @@ void ReadLogs() {
         runState.compareMode = 0;
         int opened = reached && LoadGraphFromLog();
         ReturnToStartDirectory();
-        if (opened && lastHeaderCount == 0) fprintf(stderr, "%s: No graph found\n", VisibleText(file.toUtf8()).constData());
+        if (opened && lastHeaderCount == 0)
+            fprintf(stderr, "%s: No graph found\n", VisibleText(file.toUtf8()).constData());
         if (opened) continue;
         SayCannotOpenLog(file);
         ee.allOpened = false;
@@ -46,7 +47,7 @@ bool ReadEveryEntry(const QStringList& files, EntryTaker take, bool* allOpened) 
     EndAtInterrupt();
     // Every "another graph?" is Yes; the reader's outcomes are said here, per file.
     AnswerMessageBoxes(LongAnswer::ok, [] { return true; });
-    prepareRuns = 0;  // no run follows: no clock probe, no page touching
+    prepareRuns = 0;                               // no run follows: no clock probe, no page touching
     bool started = RunSession(ReadLogs, nullptr);  // nothing is painted
     *allOpened = ee.allOpened;
     return started;

@@ -55,8 +55,8 @@ Judged Judge(std::vector<FleetEntry> entries) {
     judged.outliers.resize(FleetOutliersRoom(count));
     std::vector<int32_t> order(count);
     std::vector<double> scratch(count);
-    FleetReport report{judged.entries.data(), count, judged.groups.data(), 0, judged.outliers.data(), 0,
-                       order.data(), scratch.data()};
+    FleetReport report{judged.entries.data(),  count, judged.groups.data(), 0,
+                       judged.outliers.data(), 0,     order.data(),         scratch.data()};
     JudgeFleet(&report);
     judged.groups.resize(report.groupCount);
     judged.outliers.resize(report.outlierCount);
@@ -107,8 +107,8 @@ TEST(Fleet, OneSlowEntryOfTwelveIsNamedAndNothingElse) {
     EXPECT_EQ(judged.groups[0].timed[1][10], 12);
     std::vector<std::string> named = Named(judged);
     std::sort(named.begin(), named.end());
-    EXPECT_EQ(named, (std::vector<std::string>{"entry 7 DP 1024K 1.31", "entry 7 DP 256K 1.31",
-                                                "entry 7 DP 512K 1.31"}));
+    EXPECT_EQ(named,
+              (std::vector<std::string>{"entry 7 DP 1024K 1.31", "entry 7 DP 256K 1.31", "entry 7 DP 512K 1.31"}));
     for (size_t k = 1; k < judged.outliers.size(); k++)
         EXPECT_GE(judged.outliers[k - 1].ratio, judged.outliers[k].ratio) << "worst first";
     const FleetEntry& slow = judged.entries[7];
@@ -169,8 +169,13 @@ TEST(Fleet, TwoProcessorModelsAndTwoEditionsAreJudgedApart) {
     // Three old machines twice as slow as three new ones are no outliers;
     // the version 2 entries of the new model form a group of their own.
     const std::string old = Cpu("GenuineIntel", "00000673", 3000);
-    std::vector<FleetEntry> entries = {Entry(intel),      Entry(old, 2.0),  Entry(intel), Entry(old, 2.0),
-                                       Entry(intel, 1.5), Entry(old, 2.0), Entry(intel, 1.0, 1, 0.01, "2.00")};
+    std::vector<FleetEntry> entries = {Entry(intel),
+                                       Entry(old, 2.0),
+                                       Entry(intel),
+                                       Entry(old, 2.0),
+                                       Entry(intel, 1.5),
+                                       Entry(old, 2.0),
+                                       Entry(intel, 1.0, 1, 0.01, "2.00")};
     Judged judged = Judge(entries);
     ASSERT_EQ(judged.groups.size(), 3u);
     // In the order of processor, edition and clock: model 00000673, then 00000686 2.00 and 3.00.

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -58,11 +57,13 @@ TEST_F(Fleet, NamesTheSlowEntryAndNothingElse) {
     QStringList named = lines.mid(0, 2);
     std::sort(named.begin(), named.end());
     EXPECT_EQ(named, slowEntry) << fleet.out;
-    EXPECT_TRUE(lines[2].startsWith("group 1: 2 entries, CPU GenuineIntel, Features Code 0383FBFF, Model Code "
-                                    "00000673, 2400 to 2401 MHz, version 3.00 (too small to judge)"))
+    EXPECT_TRUE(
+        lines[2].startsWith("group 1: 2 entries, CPU GenuineIntel, Features Code 0383FBFF, Model Code "
+                            "00000673, 2400 to 2401 MHz, version 3.00 (too small to judge)"))
         << qPrintable(lines[2]);
-    EXPECT_EQ(lines[3], "group 2: 5 entries, CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, "
-                        "2996 to 3004 MHz, version 3.00");
+    EXPECT_EQ(lines[3],
+              "group 2: 5 entries, CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, "
+              "2996 to 3004 MHz, version 3.00");
     EXPECT_EQ(lines[4].split(' ', Qt::SkipEmptyParts),
               QStringList({"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"}));
     ASSERT_EQ(lines.size(), 13) << "a heading and one row per entry, the damaged one included";
@@ -71,7 +72,8 @@ TEST_F(Fleet, NamesTheSlowEntryAndNothingElse) {
     QList<QStringList> records;
     ASSERT_TRUE(ParseCsv(QByteArray::fromStdString(ReadWhole(folder / "fleet.csv")), &records)) << "not RFC 4180";
     ASSERT_EQ(records.size(), 9);
-    EXPECT_EQ(records[0], QStringList({"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"}));
+    EXPECT_EQ(records[0],
+              QStringList({"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"}));
     const struct {
         const char* file;
         const char* entry;
@@ -144,12 +146,14 @@ TEST_F(Fleet, NamesTheSlowEntryAndNothingElse) {
 TEST_F(Fleet, WithoutASlowEntryOrAGroupToJudgeItSaysSo) {
     Outcome even = Run("fleet fleet_rack_a.txt fleet_rack_c.txt");
     EXPECT_EQ(even.status, 0) << even.err;
-    EXPECT_EQ(Lines(even.out)[0], "No outliers: no entry is 10% or more slower than its group's median beyond its "
-                                  "noise.");
+    EXPECT_EQ(Lines(even.out)[0],
+              "No outliers: no entry is 10% or more slower than its group's median beyond its "
+              "noise.");
     Outcome small = Run("fleet fleet_old.txt");
     EXPECT_EQ(small.status, 0) << small.err;
-    EXPECT_EQ(Lines(small.out)[0], "No outliers judged: no group has the 3 entries with a time at one size that a "
-                                   "median needs.");
+    EXPECT_EQ(Lines(small.out)[0],
+              "No outliers judged: no group has the 3 entries with a time at one size that a "
+              "median needs.");
     EXPECT_FALSE(small.out.find("fleet_old.txt:2: ") != std::string::npos) << "twice as slow, but not judged";
 }
 
@@ -186,10 +190,11 @@ TEST_F(Fleet, FailuresAndStatuses) {
     EXPECT_EQ(unwritable.err, "missing/fleet.csv: Cannot write CSV file (No such file or directory)\n");
 
     // Usage errors, found before anything is read or written.
-    for (const char* arguments : {"fleet", "fleet fleet_old.txt --json - --csv -",
-                                  "fleet fleet_old.txt --csv fleet_old.txt", "fleet fleet_old.txt --json ./fleet_old.txt",
-                                  "fleet fleet_old.txt --bmp a.bmp", "fleet fleet_old.txt --plot a.gif",
-                                  "fleet fleet_old.txt --entry 2", "fleet fleet_old.txt --json a.svg --plot ./a.svg"}) {
+    for (const char* arguments :
+         {"fleet", "fleet fleet_old.txt --json - --csv -", "fleet fleet_old.txt --csv fleet_old.txt",
+          "fleet fleet_old.txt --json ./fleet_old.txt", "fleet fleet_old.txt --bmp a.bmp",
+          "fleet fleet_old.txt --plot a.gif", "fleet fleet_old.txt --entry 2",
+          "fleet fleet_old.txt --json a.svg --plot ./a.svg"}) {
         Outcome usage = Run(arguments);
         EXPECT_EQ(usage.status, 2) << arguments;
         EXPECT_EQ(usage.out, "") << arguments;

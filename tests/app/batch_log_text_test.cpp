@@ -89,7 +89,8 @@ TEST_F(HostileLog, FleetShowsTheTextsAndItsJsonEscapesThem) {
     EXPECT_FALSE(Obeyable(fleet.out)) << fleet.out;
     EXPECT_FALSE(Obeyable(fleet.err)) << fleet.err;
     // The group: the processor line, which has no form the report reads, and the version token.
-    EXPECT_TRUE(Contains(fleet.out, "group 1: 3 entries, CPU \\x1b[?1049h\\x1bc\\x0e\\x1b[8m hidden, version 3.00\\x1b[5m\n"))
+    EXPECT_TRUE(Contains(fleet.out,
+                         "group 1: 3 entries, CPU \\x1b[?1049h\\x1bc\\x0e\\x1b[8m hidden, version 3.00\\x1b[5m\n"))
         << fleet.out;
     std::string json = ReadWhole(folder / "fleet.json");
     EXPECT_FALSE(Obeyable(json)) << json;

@@ -108,7 +108,8 @@ done
 # machine's noise to say, not this test's.
 "$batch" fleet out/*.txt --json "$tmp/fleet.json" >"$tmp/fleet.out" 2>&1 ||
   { cat "$tmp/fleet.out"; fail "fleet of the three logs"; }
-grep -q '^group 1: 3 entries, CPU ' "$tmp/fleet.out" || { cat "$tmp/fleet.out"; fail "fleet does not find one group of 3"; }
+grep -q '^group 1: 3 entries, CPU ' "$tmp/fleet.out" ||
+  { cat "$tmp/fleet.out"; fail "fleet does not find one group of 3"; }
 python3 - "$tmp/fleet.json" "$host" "$array" <<'PY' || { cat "$tmp/fleet.out"; fail "fleet's JSON"; }
 import json, sys
 report = json.load(open(sys.argv[1]))
