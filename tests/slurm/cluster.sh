@@ -117,6 +117,10 @@ cluster_start() {
   # the first-in first-out scheduler without its batching delay, so that each
   # job starts within a second of the one before; ended jobs kept in
   # scontrol's view until the test has read them.
+  # slurmd starts a cgroup plugin whatever tracks the jobs; the version 1
+  # plugin starts without a cgroup file system (a container, a chroot),
+  # where the default one that looks for either version does not.
+  printf 'CgroupPlugin=cgroup/v1\n' >"$cluster_dir"/cgroup.conf
   export SLURM_CONF=$cluster_dir/slurm.conf
   cat >"$SLURM_CONF" <<EOF
 ClusterName=zyntrel$$
