@@ -105,7 +105,15 @@ done
 wait_for 120 "the run does not end after the stops" gone
 keys 'echo "status $?" > status.txt; stty -a > after.txt' Enter
 wait_for 30 "the shell does not answer after the run" test -s "$work/after.txt"
-grep -qx "status 0" "$work/status.txt" || fail "status: $(cat "$work/status.txt")"
+# A run that ends in front gives its status to $?. One that ends while it
+# goes on in the background (the stops fall where they fall) is reported by
+# the shell instead, "Done" or "Exit N", and $? is then that of bg or fg.
+report=$(tmux -S "$socket" capture-pane -p -S - -t t | grep -E '^\[1\]\+ +(Done|Exit [0-9]+) ')
+if [ -n "$report" ]; then
+  grep -q ' Done ' <<<"$report" || fail "the run ended in the background: $report"
+else
+  grep -qx "status 0" "$work/status.txt" || fail "status: $(cat "$work/status.txt")"
+fi
 grep -qE '(^| )icanon( |$)' "$work/after.txt" && grep -qE '(^| )echo( |$)' "$work/after.txt" ||
   fail "the terminal is left as: $(cat "$work/after.txt")"
 grep -q "End FFT Test" "$work/runs.txt" || fail "no log entry"
