@@ -1,6 +1,5 @@
 // analysis/levels.cpp: the data and unified cache levels that working sets are held against, and their names.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "analysis/analysis.h"
@@ -62,5 +61,6 @@ void FormatBytes(char out[24], int64_t bytes) {
     else if (std::round(mb) < 1024.0)
         PlatformFormatC(out, 24, "%.0f MB", mb);
     else
-        PlatformFormatC(out, 24, "%.*f GB", gb < 10.0 && std::round(gb * 10.0) != std::round(gb) * 10.0 ? 1 : 0, gb);
+        PlatformFormatC(out, 24, "%.*f GB", gb < 10.0 && std::round(gb * 10.0) != std::round(gb) * 10.0 ? 1 : 0,
+                        gb);
 }

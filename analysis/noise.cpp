@@ -3,7 +3,6 @@
 // The counters are read before the first step and after each step, so that
 // nothing but the transform lies inside a timed interval. The steal of a
 // step is that of the processor it began on (the one of --cpu when pinned).
-#include <cstdio>
 #include <cstring>
 
 #include "analysis/analysis.h"
@@ -54,7 +53,7 @@ void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdi
         int64_t sure = noise->stealMs - PlatformStealResolutionMs();
         if (static_cast<double>(sure) > disturbedStealShare * verdict->timedMs)
             PlatformFormatC(steal, sizeof steal, "the hypervisor took %.1f%% of the timed time (%lld ms)",
-                     verdict->stealShare * 100.0, static_cast<long long>(noise->stealMs));
+                            verdict->stealShare * 100.0, static_cast<long long>(noise->stealMs));
     }
     // The spread that the fields' rounding cannot explain: the fastest and
     // the second pass may each be off by the rounding.
@@ -73,7 +72,8 @@ void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdi
         }
     if (worst)
         PlatformFormatC(spread, sizeof spread, "%s %dK's passes spread %.0f%%", worstPrecision ? "DP" : "SP",
-                 worst->sizeK, worst->spread * 100.0);
+                        worst->sizeK, worst->spread * 100.0);
     verdict->disturbed = steal[0] != '\0' || spread[0] != '\0';
-    PlatformFormatC(verdict->reason, sizeof verdict->reason, "%s%s%s", steal, steal[0] && spread[0] ? ", and " : "", spread);
+    PlatformFormatC(verdict->reason, sizeof verdict->reason, "%s%s%s", steal, steal[0] && spread[0] ? ", and " : "",
+                    spread);
 }
