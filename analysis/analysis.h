@@ -12,7 +12,7 @@
 //
 // Contents, by the file that defines them:
 //   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
-//                      WorkingSetBytes
+//                      MedianOf, WorkingSetBytes
 //   levels.cpp         CacheHoldsData, SetAnalysisCaches, HoldingLevel, LevelName, FormatBytes
 //   size_figures.cpp   FillSizeFigures: each size's minimum, MFLOPS, spread, rounding, level
 //   drops.cpp          dropFallMinimum, FallIsReal, FindDrops
@@ -48,6 +48,8 @@ double FieldRounding(double ms);
 // The spread of a size's passes, as logged: second-fastest over fastest,
 // less 1 (0.031 is 3.1%); 0.0 with fewer than two timed passes.
 double PassSpread(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes);
+// The median of `count` values, which it sorts in place; 0.0 for none.
+double MedianOf(double* values, int32_t count);
 // The bytes one timed transform of size index i touches, precision 0 single,
 // 1 double. Indices beyond the ladder (-1, 11) halve or double its ends.
 int64_t WorkingSetBytes(int32_t precision, int32_t sizeIndex);

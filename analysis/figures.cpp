@@ -1,4 +1,5 @@
-// analysis/figures.cpp: the figures of one size: throughput, the log's rounding, the spread of passes, bytes touched.
+// analysis/figures.cpp: the figures of one size: throughput, the log's rounding, the spread of passes, bytes touched;
+// the median of several.
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +48,12 @@ double PassSpread(const double table[sizeCountMax][tableColumns], int32_t sizeIn
         }
     }
     return second > 0.0 ? second / fastest - 1.0 : 0.0;
+}
+
+double MedianOf(double* values, int32_t count) {
+    if (count <= 0) return 0.0;
+    std::sort(values, values + count);
+    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2.0;
 }
 
 int64_t WorkingSetBytes(int32_t precision, int32_t sizeIndex) {

@@ -15,13 +15,6 @@
 
 namespace {
 
-// The median of `count` values, sorted in place; 0.0 for none.
-double MedianOf(double* values, int32_t count) {
-    if (count == 0) return 0.0;
-    std::sort(values, values + count);
-    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2.0;
-}
-
 void FindMedians(FleetReport* report) {
     for (int32_t g = 0; g < report->groupCount; g++) {
         FleetGroup* group = &report->groups[g];

@@ -7,18 +7,10 @@
 // measured that fits it. Both precisions measure the same caches, so the
 // level's effective reach is the larger of theirs.
 #include <algorithm>
-#include <utility>
 
 #include "analysis/analysis.h"
 
 namespace {
-
-// The median of a few values (sorted in place; no more than the ladder's sizes).
-double Median(double* values, int32_t count) {
-    for (int32_t i = 1; i < count; i++)
-        for (int32_t j = i; j > 0 && values[j] < values[j - 1]; j--) std::swap(values[j], values[j - 1]);
-    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2.0;
-}
 
 // The first drop of `precision` blamed on `level`, as an index into the
 // precision's sizes; `count` when there is none.
@@ -43,7 +35,7 @@ void PrecisionReach(const CacheAnalysis* analysis, int32_t precision, int64_t be
         if (sizes[k].mflops > 0.0 && sizes[k].workingSetBytes > below && sizes[k].workingSetBytes <= level->bytes)
             mflops[in++] = sizes[k].mflops;
     level->sizesIn[precision] = in;
-    level->plateauMflops[precision] = in > 0 ? Median(mflops, in) : 0.0;
+    level->plateauMflops[precision] = MedianOf(mflops, in);
     level->reachBytes[precision] = 0;
     level->reachAtDrop[precision] = 0;
     if (in == 0) return;
