@@ -56,16 +56,9 @@ double TickStep(double maximum) {
 }  // namespace
 
 QString PlotText(const char* text) {
-    QString shown;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; c++) {
-        if (*c == '\t')
-            shown += ' ';  // a line of the picture has no tab stops
-        else if (*c < 0x20 || *c == 0x7f)
-            shown += QString::asprintf("\\x%02x", *c);
-        else
-            shown += QChar(*c);
-    }
-    return shown;
+    // A line of the picture has no tab stops; the other control characters
+    // are written as a terminal is shown them.
+    return QString::fromLatin1(VisibleText(QByteArray(text).replace('\t', ' ')));
 }
 
 // ---- axes and panel pieces ----------------------------------------------------
