@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -37,10 +38,18 @@ int64_t PlatformParseStealMs(const char* statText, size_t length, int32_t cpu, i
 }
 
 int64_t PlatformStealMs(int32_t cpu) {
-    PlatformFileBytes stat;
-    if (PlatformReadWholeFile("/proc/stat", 16u << 20, &stat) != fileDone) return -1;
-    int64_t ms = PlatformParseStealMs(stat.bytes, stat.length, cpu, sysconf(_SC_CLK_TCK));
-    PlatformFreeFileBytes(&stat);
+    // Read here, not through the files service, whose last failure is that
+    // of a user's file and must stay so between the steps of a run.
+    FILE* stat = fopen("/proc/stat", "re");
+    if (!stat) return -1;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    char* line = nullptr;
+    size_t capacity = 0;
+    int64_t ms = -1;
+    for (ssize_t length; ms < 0 && (length = getline(&line, &capacity, stat)) > 0;)
+        ms = PlatformParseStealMs(line, static_cast<size_t>(length), cpu, ticksPerSecond);
+    free(line);
+    fclose(stat);
     return ms;
 }
 
