@@ -83,9 +83,12 @@ int TableCommand(const BatchOptions& options) {
     // On stdout every text of a log is shown, never obeyed by the terminal.
     for (const TableRow& row : tc.rows) lines << RowFields(row, VisibleText);
     if (!OutputsToStandardOutput(options)) PrintColumns(lines, {0, 2, 3, 4, 5});
-    QList<QStringList> records{HeaderFields()};
-    for (const TableRow& row : tc.rows) records << RowFields(row, CsvText);
-    bool written = options.csvFile.isEmpty() || WriteCsvFile(options.csvFile, records);
+    bool written = true;
+    if (!options.csvFile.isEmpty()) {
+        QList<QStringList> records{HeaderFields()};
+        for (const TableRow& row : tc.rows) records << RowFields(row, CsvText);
+        written = WriteCsvFile(options.csvFile, records);
+    }
     // A log that cannot be opened, or no entry at all, fails the command; the
     // rows that were read are printed and written all the same.
     if (!allOpened || tc.rows.isEmpty()) return exitNotLogged;
