@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/batch_spawn.h"
 #include "tests/robustness/batch_process.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/batch_spawn.h"
 #include "tests/robustness/batch_process.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
