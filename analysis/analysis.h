@@ -89,9 +89,9 @@ struct Drop {
 // reach this run got from it.
 struct LevelFigures {
     int32_t level;
-    int64_t bytes;           // nominal capacity
-    int32_t sharedBy;        // processors sharing it; 0 not shown
-    int32_t sizesIn[2];      // measured sizes whose working set fits it but not the level below
+    int64_t bytes;            // nominal capacity
+    int32_t sharedBy;         // processors sharing it; 0 not shown
+    int32_t sizesIn[2];       // measured sizes whose working set fits it but not the level below
     double plateauMflops[2];  // their median MFLOPS, per precision; 0.0 for none
     int64_t reachBytes[2];    // per precision; 0 for none
     int32_t reachAtDrop[2];   // 1: a drop inside or leaving the level ended that precision's plateau
@@ -201,8 +201,8 @@ void ReadProcessorLine(const char* line, FleetProcessor* out);
 // One logged entry of a fleet, and what the report finds for it.
 struct FleetEntry {
     FleetProcessor processor;
-    char edition[12];  // the header's version token, "3.00"
-    int32_t readable;  // 0: no readable table; such an entry joins no group
+    char edition[12];                   // the header's version token, "3.00"
+    int32_t readable;                   // 0: no readable table; such an entry joins no group
     SizeFigure sizes[2][sizeCountMax];  // by size index; minimumMs 0.0 where not measured
     // Filled by JudgeFleet:
     int32_t group;                  // index into the report's groups; -1 for none

@@ -23,8 +23,7 @@ double LogDistance(int64_t bytes, int64_t low, int64_t high) {
 // capacity holds the working set before and not the one after, else the
 // nearest whose capacity does so within one ladder size of them.
 // levelUnknown when none does.
-int32_t LevelLeft(const CacheAnalysis* analysis, int32_t precision, const SizeFigure* before,
-                  const SizeFigure* after) {
+int32_t LevelLeft(const CacheAnalysis* analysis, int32_t precision, const SizeFigure* before, const SizeFigure* after) {
     const int64_t low = before->workingSetBytes, high = after->workingSetBytes;
     for (int32_t k = 0; k < analysis->levelCount; k++) {
         const LevelFigures& level = analysis->levels[k];

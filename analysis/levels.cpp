@@ -61,6 +61,5 @@ void FormatBytes(char out[24], int64_t bytes) {
     else if (std::round(mb) < 1024.0)
         PlatformFormatC(out, 24, "%.0f MB", mb);
     else
-        PlatformFormatC(out, 24, "%.*f GB", gb < 10.0 && std::round(gb * 10.0) != std::round(gb) * 10.0 ? 1 : 0,
-                        gb);
+        PlatformFormatC(out, 24, "%.*f GB", gb < 10.0 && std::round(gb * 10.0) != std::round(gb) * 10.0 ? 1 : 0, gb);
 }

@@ -25,8 +25,8 @@ void ReadNoiseAfterStep() {
     const int64_t steal = processor >= 0 ? PlatformStealMs(processor) : -1;
     // A step that moved to another processor is charged what its first one lost meanwhile.
     const int64_t stealOfFirst = processor == runNoise.lastProcessor ? steal
-                                 : runNoise.lastProcessor >= 0    ? PlatformStealMs(runNoise.lastProcessor)
-                                                                  : -1;
+                                 : runNoise.lastProcessor >= 0       ? PlatformStealMs(runNoise.lastProcessor)
+                                                                     : -1;
     if (runNoise.stealMs >= 0 && stealOfFirst >= 0 && runNoise.lastSteal >= 0 && stealOfFirst >= runNoise.lastSteal)
         runNoise.stealMs += stealOfFirst - runNoise.lastSteal;
     else

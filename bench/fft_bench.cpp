@@ -32,17 +32,14 @@ constexpr int32_t lastExponent = 20;
 constexpr int32_t repetitions = 5;
 constexpr double minSecondsPerRepetition = 0.1;
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
+double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The measurement step's inputs for 2^m points, then the timed driver call.
-void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst, bool simd)
-{
+void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst, bool simd) {
     const int32_t n = 1 << m;
-    void (*const driver)(int32_t, int32_t) =
-        dp ? (burst ? FftBurstDP : FftPlainDP) : (burst ? FftBurstSP : FftPlainSP);
+    void (*const driver)(int32_t, int32_t) = dp ? (burst ? FftBurstDP : FftPlainDP) : (burst ? FftBurstSP : FftPlainSP);
     simdChoice = {simd && !dp ? 1 : 0, simd && dp ? 1 : 0, 0};
     for (auto _ : state) {
         MakeBitReverseTable(m);
@@ -64,9 +61,8 @@ void RunOurs(benchmark::State& state, int32_t m, bool dp, bool burst, bool simd)
 
 // One timed execute of plan per iteration, the tone copied into its input first.
 template <typename Plan, typename Complex>
-void TimePlan(benchmark::State& state, Plan plan, void (*execute)(Plan), Complex* in,
-              const void* tone, size_t toneBytes)
-{
+void TimePlan(benchmark::State& state, Plan plan, void (*execute)(Plan), Complex* in, const void* tone,
+              size_t toneBytes) {
     for (auto _ : state) {
         std::memcpy(in, tone, toneBytes);
         const auto start = std::chrono::steady_clock::now();
@@ -75,8 +71,7 @@ void TimePlan(benchmark::State& state, Plan plan, void (*execute)(Plan), Complex
     }
 }
 
-void RunFftw(benchmark::State& state, int32_t m, bool dp, bool inPlace)
-{
+void RunFftw(benchmark::State& state, int32_t m, bool dp, bool inPlace) {
     const int32_t n = 1 << m;
     if (dp) {
         fftw_complex* const in = fftw_alloc_complex(n);
@@ -99,39 +94,30 @@ void RunFftw(benchmark::State& state, int32_t m, bool dp, bool inPlace)
     }
 }
 
-std::string SizeName(int32_t m)
-{
-    return std::to_string((1 << m) / 1024) + "K";
-}
+std::string SizeName(int32_t m) { return std::to_string((1 << m) / 1024) + "K"; }
 
-std::string OursName(int32_t m, bool dp, bool burst, bool simd)
-{
+std::string OursName(int32_t m, bool dp, bool burst, bool simd) {
     return std::string(burst ? "FftBurst" : "FftPlain") + (dp ? "DP/" : "SP/") +
            (simd ? (dp ? "sse2/" : "sse/") : "scalar/") + SizeName(m);
 }
 
-std::string FftwName(int32_t m, bool dp, bool inPlace)
-{
-    return std::string(inPlace ? "FftwInPlace" : "FftwOutOfPlace") + (dp ? "DP/" : "SP/") +
-           SizeName(m);
+std::string FftwName(int32_t m, bool dp, bool inPlace) {
+    return std::string(inPlace ? "FftwInPlace" : "FftwOutOfPlace") + (dp ? "DP/" : "SP/") + SizeName(m);
 }
 
-void Configure(benchmark::internal::Benchmark* b)
-{
+void Configure(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->MinTime(minSecondsPerRepetition)->Repetitions(repetitions);
 }
 
-void RegisterAll()
-{
+void RegisterAll() {
     for (int32_t m = firstExponent; m <= lastExponent; m++) {
         for (bool dp : {false, true}) {
             for (bool burst : {false, true}) {
                 if (!burst && m > blockExponentCap) continue;
                 for (bool simd : {false, true})
-                    Configure(benchmark::RegisterBenchmark(OursName(m, dp, burst, simd).c_str(),
-                                                           RunOurs, m, dp, burst, simd));
-                Configure(benchmark::RegisterBenchmark(FftwName(m, dp, !burst).c_str(), RunFftw, m,
-                                                       dp, !burst));
+                    Configure(benchmark::RegisterBenchmark(OursName(m, dp, burst, simd).c_str(), RunOurs, m, dp, burst,
+                                                           simd));
+                Configure(benchmark::RegisterBenchmark(FftwName(m, dp, !burst).c_str(), RunFftw, m, dp, !burst));
             }
         }
     }
@@ -146,13 +132,11 @@ public:
 
     TableReporter() : ConsoleReporter(OO_Tabular) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> aggregates;
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate) aggregates.push_back(run);
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
             const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
             const auto found = seconds.find(run.run_name.function_name);
             if (found == seconds.end() || perIteration < found->second)
@@ -163,8 +147,7 @@ public:
 };
 
 // Milliseconds per K, as the benchmark's graph shows them; 0 when not run.
-double MsPerK(const TableReporter& reporter, const std::string& name, int32_t m)
-{
+double MsPerK(const TableReporter& reporter, const std::string& name, int32_t m) {
     const auto found = reporter.seconds.find(name);
     if (found == reporter.seconds.end()) return 0.0;
     return found->second * 1000.0 / ((1 << m) / 1024);
@@ -174,10 +157,9 @@ double MsPerK(const TableReporter& reporter, const std::string& name, int32_t m)
 // kernels, on the SIMD kernels and in FFTW, the ratio of the scalar figure to
 // FFTW's, and the ratios of the SIMD figure to the other two (below 1: the
 // SIMD run is faster).
-void PrintTable(const TableReporter& reporter)
-{
-    std::printf("\n%6s  %-4s  %-6s  %11s  %11s  %11s  %11s  %11s  %11s\n", "size", "prec", "driver",
-                "scalar ms/K", "SIMD ms/K", "FFTW ms/K", "scalar/FFTW", "SIMD/scalar", "SIMD/FFTW");
+void PrintTable(const TableReporter& reporter) {
+    std::printf("\n%6s  %-4s  %-6s  %11s  %11s  %11s  %11s  %11s  %11s\n", "size", "prec", "driver", "scalar ms/K",
+                "SIMD ms/K", "FFTW ms/K", "scalar/FFTW", "SIMD/scalar", "SIMD/FFTW");
     for (int32_t m = firstExponent; m <= lastExponent; m++) {
         for (bool dp : {false, true}) {
             for (bool burst : {false, true}) {
@@ -186,9 +168,9 @@ void PrintTable(const TableReporter& reporter)
                 const double simd = MsPerK(reporter, OursName(m, dp, burst, true), m);
                 const double fftw = MsPerK(reporter, FftwName(m, dp, !burst), m);
                 if (scalar == 0.0 || simd == 0.0 || fftw == 0.0) continue;
-                std::printf("%6s  %-4s  %-6s  %11.6f  %11.6f  %11.6f  %11.2f  %11.2f  %11.2f\n",
-                            SizeName(m).c_str(), dp ? "DP" : "SP", burst ? "burst" : "plain",
-                            scalar, simd, fftw, scalar / fftw, simd / scalar, simd / fftw);
+                std::printf("%6s  %-4s  %-6s  %11.6f  %11.6f  %11.6f  %11.2f  %11.2f  %11.2f\n", SizeName(m).c_str(),
+                            dp ? "DP" : "SP", burst ? "burst" : "plain", scalar, simd, fftw, scalar / fftw,
+                            simd / scalar, simd / fftw);
             }
         }
     }
@@ -196,8 +178,7 @@ void PrintTable(const TableReporter& reporter)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int32_t points = 1 << lastExponent;
     void* const block = std::aligned_alloc(workspaceAlignment, static_cast<size_t>(workspaceBytesPerPoint) * points);
     if (block == nullptr) {

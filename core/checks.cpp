@@ -55,8 +55,8 @@ void CheckSP() {
         SummariseInDataPrecision<ComplexSP, float>(WorkSP(), runState.spPoints, &peak, &max, &mean);
     else
         Summarise<ComplexSP, float>(WorkSP(), runState.spPoints, &peak, &max, &mean);
-    PlatformFormatC(resultsTable.spCheckText, sizeof resultsTable.spCheckText, " Checks SP %14e  %10e  %10e", peak,
-                    max, mean);
+    PlatformFormatC(resultsTable.spCheckText, sizeof resultsTable.spCheckText, " Checks SP %14e  %10e  %10e", peak, max,
+                    mean);
 }
 
 void CheckDP() {
@@ -65,6 +65,6 @@ void CheckDP() {
         SummariseInDataPrecision<ComplexDP, double>(WorkDP(), runState.dpPoints, &peak, &max, &mean);
     else
         Summarise<ComplexDP, double>(WorkDP(), runState.dpPoints, &peak, &max, &mean);
-    PlatformFormatC(resultsTable.dpCheckText, sizeof resultsTable.dpCheckText, " Checks DP %14e  %10e  %10e", peak,
-                    max, mean);
+    PlatformFormatC(resultsTable.dpCheckText, sizeof resultsTable.dpCheckText, " Checks DP %14e  %10e  %10e", peak, max,
+                    mean);
 }

@@ -29,10 +29,10 @@ inline constexpr int32_t tableColumns = 20;  // columns of a row; 12 are used
 inline constexpr int32_t scaleChoiceCount = 37;
 
 struct RunSettings {
-    int32_t sizeCount;               // 11 size indices
-    int32_t passes;                  // 1 to maxPasses
-    int32_t maxPasses;               // 12
-    int32_t maxSeconds;              // time limit of one pass, above 0
+    int32_t sizeCount;   // 11 size indices
+    int32_t passes;      // 1 to maxPasses
+    int32_t maxPasses;   // 12
+    int32_t maxSeconds;  // time limit of one pass, above 0
     int32_t minSizeIndex;
     int32_t maxSizeIndex;            // never below minSizeIndex
     int32_t maxPoints;               // points the workspace holds
@@ -171,10 +171,10 @@ void MeasureStepDP();
 // each may stay null (nothing is painted, nothing is logged).
 struct RunHooks {
     const WindowClass* windowClass;  // the main window's class, from the shell
-    void (*paintGraphNow)();   // repaint on the main window's surface at once
-    void (*redrawGraph)();     // idle title and repaint, at the end of a run
-    int (*writeLogEntry)();    // append the finished run to the results log
-    void (*afterStep)();       // progress of a run, after each step and check
+    void (*paintGraphNow)();         // repaint on the main window's surface at once
+    void (*redrawGraph)();           // idle title and repaint, at the end of a run
+    int (*writeLogEntry)();          // append the finished run to the results log
+    void (*afterStep)();             // progress of a run, after each step and check
     // A request to end the run that does not come through the Esc key (the
     // batch program's Ctrl-C): asked at the end of every step, like the Esc
     // state, and again after the time-limit prompt.

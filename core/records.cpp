@@ -28,9 +28,7 @@ FileChoice fileChoice;
 double MinTimes[2][sizeCountMax];
 int32_t programEdition = 3;
 
-const char* ProgramVersionLabel() {
-    return programEdition == 2 ? " Version 2.00" : " Version 3.00";
-}
+const char* ProgramVersionLabel() { return programEdition == 2 ? " Version 2.00" : " Version 3.00"; }
 
 void InitRunSettings() {
     runSettings.minSizeIndex = 0;

@@ -12,21 +12,19 @@ void FormatWindowsText(const PlatformVersion* version, char* out, size_t size) {
     const char* name = "OS?";
     char buildText[32] = "";
     switch (version->family) {
-    case platformWin32s:
-        name = " Windows 3.1";
-        break;
-    case platformWindows95:
-        name = version->minor > 0 ? " Windows 98" : " Windows 95";
-        snprintf(buildText, sizeof buildText, "build %d,", static_cast<int>(version->build & 0xFFFF));
-        break;
-    case platformWindowsNt:
-        name = " Windows NT";
-        snprintf(buildText, sizeof buildText, "build %d,", static_cast<int>(version->build));
-        break;
-    case platformLinux:
-        name = " Linux";
-        snprintf(buildText, sizeof buildText, "build %d,", static_cast<int>(version->build));
-        break;
+        case platformWin32s: name = " Windows 3.1"; break;
+        case platformWindows95:
+            name = version->minor > 0 ? " Windows 98" : " Windows 95";
+            snprintf(buildText, sizeof buildText, "build %d,", static_cast<int>(version->build & 0xFFFF));
+            break;
+        case platformWindowsNt:
+            name = " Windows NT";
+            snprintf(buildText, sizeof buildText, "build %d,", static_cast<int>(version->build));
+            break;
+        case platformLinux:
+            name = " Linux";
+            snprintf(buildText, sizeof buildText, "build %d,", static_cast<int>(version->build));
+            break;
     }
     snprintf(out, size, "%s Version %d.%d, %s %s", name, static_cast<int>(version->major),
              static_cast<int>(version->minor), buildText, version->servicePack);

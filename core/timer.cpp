@@ -3,9 +3,7 @@
 
 #include "core/core.h"
 
-void StartTimer() {
-    runState.timerStart = PlatformCounter();
-}
+void StartTimer() { runState.timerStart = PlatformCounter(); }
 
 double StopTimer() {
     int64_t elapsed = PlatformCounter() - runState.timerStart;

@@ -12,8 +12,8 @@
 
 // data[i] <-> data[bitReverse[i]], every element multiplied by s exactly once.
 template <typename Complex, typename Element>
-static inline void dlPermute(Complex* __restrict data, const int32_t* __restrict reverse,
-                             int32_t n, Element s)
+static inline void dlPermute(Complex* __restrict data, const int32_t* __restrict reverse, int32_t n,
+                             Element s)
 {
     for (int32_t i = 0; i < n; i++) {
         const int32_t r = reverse[i];
@@ -29,8 +29,7 @@ static inline void dlPermute(Complex* __restrict data, const int32_t* __restrict
 // of them) in bit-reversed order, each multiplied by s.
 template <typename Complex, typename Element>
 static inline void dlGather(Complex* __restrict block, const Complex* __restrict column,
-                            const int32_t* __restrict reverse, int32_t blockPoints,
-                            int32_t stride, Element s)
+                            const int32_t* __restrict reverse, int32_t blockPoints, int32_t stride, Element s)
 {
     for (int32_t k = 0; k < blockPoints; k++) {
         const int32_t r = reverse[k];
@@ -46,8 +45,8 @@ static inline void dlGather(Complex* __restrict block, const Complex* __restrict
 // base, factors from table (count/2 entries spaced for this count). Twiddle-major:
 // each kernel call sweeps the whole array with the factors of offsets j..j+3.
 template <typename Complex, typename Set, typename Kernel>
-static inline void dlStages(Complex* base, int32_t count, const Complex* __restrict table,
-                            int32_t firstHalf, Set& set, Kernel (*choose)(int32_t))
+static inline void dlStages(Complex* base, int32_t count, const Complex* __restrict table, int32_t firstHalf,
+                            Set& set, Kernel (*choose)(int32_t))
 {
     for (int32_t half = firstHalf; half < count; half *= 2) {
         const int32_t span = 2 * half;
@@ -86,8 +85,8 @@ static inline int32_t dlReverseBits(int32_t i, int32_t bits)
 // work. B = 2^min(m, 13).
 template <typename Complex, typename Element, typename Set, typename Kernel>
 static inline void dlBurst(int32_t m, int32_t n, Complex* work, const Complex* data,
-                           const Complex* shortTable, const Complex* table, Element s,
-                           Set& set, Kernel (*choose)(int32_t))
+                           const Complex* shortTable, const Complex* table, Element s, Set& set,
+                           Kernel (*choose)(int32_t))
 {
     const int32_t m1 = m < blockExponentCap ? m : blockExponentCap;
     const int32_t blockPoints = static_cast<int32_t>(std::pow(2.0, m1));

@@ -16,6 +16,5 @@ void FftPlainDP([[maybe_unused]] int32_t m, int32_t n)
 
 void FftBurstDP(int32_t m, int32_t n)
 {
-    dlBurst(m, n, WorkDP(), DataDP(), ShortTwiddlesDP(), TwiddlesDP(), 1.0 / n,
-            twiddleSetDP, ChooseKernelDP);
+    dlBurst(m, n, WorkDP(), DataDP(), ShortTwiddlesDP(), TwiddlesDP(), 1.0 / n, twiddleSetDP, ChooseKernelDP);
 }

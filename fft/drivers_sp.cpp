@@ -18,6 +18,6 @@ void FftPlainSP([[maybe_unused]] int32_t m, int32_t n)
 
 void FftBurstSP(int32_t m, int32_t n)
 {
-    dlBurst(m, n, WorkSP(), DataSP(), ShortTwiddlesSP(), TwiddlesSP(), dsScale(n),
-            twiddleSetSP, ChooseKernelSP);
+    dlBurst(m, n, WorkSP(), DataSP(), ShortTwiddlesSP(), TwiddlesSP(), dsScale(n), twiddleSetSP,
+            ChooseKernelSP);
 }

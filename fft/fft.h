@@ -76,10 +76,10 @@ inline constexpr int32_t workspaceBytesPerPoint = static_cast<int32_t>(RegionOff
 inline constexpr size_t workspaceAlignment = 64;
 
 struct FftWorkspace {
-    unsigned char* base;     // start of the block, 16-byte aligned; null until carved
-    int32_t points;          // P: points of the largest size the block holds
-    unsigned char* work;     // blocked drivers' result; the checks read it
-    unsigned char* data;     // test signal; plain drivers' result in place
+    unsigned char* base;  // start of the block, 16-byte aligned; null until carved
+    int32_t points;       // P: points of the largest size the block holds
+    unsigned char* work;  // blocked drivers' result; the checks read it
+    unsigned char* data;  // test signal; plain drivers' result in place
     unsigned char* twiddles;
     unsigned char* shortTwiddles;
     int32_t* bitReverse;
@@ -87,14 +87,38 @@ struct FftWorkspace {
 extern FftWorkspace fftWorkspace;
 
 // Region views in each precision.
-inline ComplexSP* WorkSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.work); }
-inline ComplexDP* WorkDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.work); }
-inline ComplexSP* DataSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.data); }
-inline ComplexDP* DataDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.data); }
-inline ComplexSP* TwiddlesSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.twiddles); }
-inline ComplexDP* TwiddlesDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.twiddles); }
-inline ComplexSP* ShortTwiddlesSP() { return reinterpret_cast<ComplexSP*>(fftWorkspace.shortTwiddles); }
-inline ComplexDP* ShortTwiddlesDP() { return reinterpret_cast<ComplexDP*>(fftWorkspace.shortTwiddles); }
+inline ComplexSP* WorkSP()
+{
+    return reinterpret_cast<ComplexSP*>(fftWorkspace.work);
+}
+inline ComplexDP* WorkDP()
+{
+    return reinterpret_cast<ComplexDP*>(fftWorkspace.work);
+}
+inline ComplexSP* DataSP()
+{
+    return reinterpret_cast<ComplexSP*>(fftWorkspace.data);
+}
+inline ComplexDP* DataDP()
+{
+    return reinterpret_cast<ComplexDP*>(fftWorkspace.data);
+}
+inline ComplexSP* TwiddlesSP()
+{
+    return reinterpret_cast<ComplexSP*>(fftWorkspace.twiddles);
+}
+inline ComplexDP* TwiddlesDP()
+{
+    return reinterpret_cast<ComplexDP*>(fftWorkspace.twiddles);
+}
+inline ComplexSP* ShortTwiddlesSP()
+{
+    return reinterpret_cast<ComplexSP*>(fftWorkspace.shortTwiddles);
+}
+inline ComplexDP* ShortTwiddlesDP()
+{
+    return reinterpret_cast<ComplexDP*>(fftWorkspace.shortTwiddles);
+}
 
 // Sets every region pointer of fftWorkspace from a block of
 // workspaceBytesPerPoint * maxPoints bytes at base.

@@ -41,8 +41,8 @@ inline void FuzzCheckLoaded() {
             double cells[2] = {resultsTable.sp[i][j], resultsTable.dp[i][j]};
             for (double cell : cells) {
                 FUZZ_CHECK(std::isfinite(cell));
-                if (lastLoadedEntry > 0 && (i < runSettings.minSizeIndex || i > runSettings.maxSizeIndex ||
-                                            j >= runSettings.passes))
+                if (lastLoadedEntry > 0 &&
+                    (i < runSettings.minSizeIndex || i > runSettings.maxSizeIndex || j >= runSettings.passes))
                     FUZZ_CHECK(cell == 0.0);
             }
         }

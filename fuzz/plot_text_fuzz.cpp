@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             texts += reader.readElementText(QXmlStreamReader::IncludeChildElements);
     FUZZ_CHECK(!reader.hasError());
     for (const QChar c : texts) FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() != 0x7f);
-    for (const char* line : {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText,
-                             resultsTable.versionText})
+    for (const char* line :
+         {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText, resultsTable.versionText})
         FUZZ_CHECK(texts.contains(PlotText(QByteArray(line).trimmed().constData())));
     return 0;
 }

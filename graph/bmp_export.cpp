@@ -12,10 +12,10 @@ constexpr int32_t pixelOffset = fileHeaderBytes + infoHeaderBytes + paletteBytes
 
 // Blue, green, red, 0 per entry: the 16 colours of the standard 4-bit table.
 constexpr uint8_t BmpPalette[paletteBytes] = {
-    0,   0,   0,   0, 128, 0,   0,   0, 0,   128, 0,   0, 128, 128, 0,   0,  //
-    0,   0,   128, 0, 128, 0,   128, 0, 0,   128, 128, 0, 128, 128, 128, 0,  //
-    192, 192, 192, 0, 255, 0,   0,   0, 0,   255, 0,   0, 255, 255, 0,   0,  //
-    0,   0,   255, 0, 255, 0,   255, 0, 0,   255, 255, 0, 255, 255, 255, 0,  //
+    0,   0,   0,   0, 128, 0, 0,   0, 0, 128, 0,   0, 128, 128, 0,   0,  //
+    0,   0,   128, 0, 128, 0, 128, 0, 0, 128, 128, 0, 128, 128, 128, 0,  //
+    192, 192, 192, 0, 255, 0, 0,   0, 0, 255, 0,   0, 255, 255, 0,   0,  //
+    0,   0,   255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 255, 255, 0,  //
 };
 
 // Red, blue and white keep their colour; everything else (text, lines, the
@@ -43,9 +43,7 @@ uint8_t* AllocateBlock(size_t bytes) {
     return static_cast<uint8_t*>(PlatformAllocateAligned(bytes > 0 ? bytes : 1, 16));
 }
 
-void Fail(const char* text) {
-    PlatformMessageBox(text, runSettings.imageFileName, mbOk | mbIconInformation, 1);
-}
+void Fail(const char* text) { PlatformMessageBox(text, runSettings.imageFileName, mbOk | mbIconInformation, 1); }
 
 // Bottom row first; two pixels a byte, the left one in the high four bits;
 // each row padded with zeros to `rowBytes`.

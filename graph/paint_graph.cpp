@@ -15,7 +15,7 @@ PlatformRect CanvasRect;
 
 namespace {
 
-constexpr int32_t plotLeft = 135;  // x of the value 0
+constexpr int32_t plotLeft = 135;   // x of the value 0
 constexpr int32_t plotRight = 615;  // x of GraphScale and of the ">" marks
 constexpr int32_t plotWidth = 480;
 constexpr int32_t plotTop = 44;
@@ -62,12 +62,13 @@ void ResultsTexts(GraphTexts* t) {
     snprintf(t->title, sizeof t->title, "Orvin's & Kel's Zyntrel Benchmark %s                                      ",
              resultsTable.versionText);
     t->titleColour = black;
-    snprintf(t->memoryUsedLine, sizeof t->memoryUsedLine, "%s", "Memory used 16-28 x SP size, 28-52 x DP size, maximum 52 MB");
+    snprintf(t->memoryUsedLine, sizeof t->memoryUsedLine, "%s",
+             "Memory used 16-28 x SP size, 28-52 x DP size, maximum 52 MB");
     snprintf(t->tableHeader, sizeof t->tableHeader, "%s", "Size   Min Millisecs  ");
     snprintf(t->axisTitle, sizeof t->axisTitle, "%s", "Millisecs / K Size  ");
     snprintf(t->parametersLine, sizeof t->parametersLine, " %d Passes, Min %dK, Max %dK, Max Seconds %d    ",
-             runSettings.passes, runSettings.sizeK[runSettings.minSizeIndex], runSettings.sizeK[runSettings.maxSizeIndex],
-             runSettings.maxSeconds);
+             runSettings.passes, runSettings.sizeK[runSettings.minSizeIndex],
+             runSettings.sizeK[runSettings.maxSizeIndex], runSettings.maxSeconds);
     snprintf(t->memorySizeLine, sizeof t->memorySizeLine, " Memory Size %d KBytes     ", systemSummary.memoryKB);
     for (int32_t w = 0; w < sizeCountMax; w++) {
         FormatCellText(t->cells[precisionSp][w], MinTimes[precisionSp][w]);

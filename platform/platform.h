@@ -118,11 +118,11 @@ void PlatformIgnoreWriteSignals();
 
 // What a file operation came to.
 enum PlatformFileResult : int32_t {
-    fileCannotOpen = 0,   // missing, a folder, no permission, or a kind of file not taken
+    fileCannotOpen = 0,  // missing, a folder, no permission, or a kind of file not taken
     fileDone = 1,
     fileCannotWrite = 2,  // opened, but a write, the sync or the close failed; or a link refused
     fileCannotRead = 3,
-    fileTooLarge = 4,     // more bytes than the limit of the read
+    fileTooLarge = 4,  // more bytes than the limit of the read
 };
 
 // Why the last file function failed: the system's words for it ("No such
@@ -216,8 +216,8 @@ void PlatformFailNextAllocations(int32_t count);
 
 // One cache of a processor as the kernel describes it (cpuN/cache/indexK/).
 struct PlatformCache {
-    int32_t level;     // 1, 2, 3 ...
-    char type[16];     // "Data", "Instruction" or "Unified"
+    int32_t level;  // 1, 2, 3 ...
+    char type[16];  // "Data", "Instruction" or "Unified"
     int64_t bytes;
     int32_t sharedBy;  // processors that share it; 0 when not shown
 };
@@ -338,8 +338,7 @@ void PlatformSetWindowTitle(const char* title);
 void PlatformClientSize(int32_t* width, int32_t* height);
 // A push button child of the main window, visible, at client pixels;
 // pressing it sends windowCommand with `command`. 1 when made, 0 otherwise.
-int PlatformCreateButton(const char* text, int32_t command, int32_t left, int32_t top, int32_t width,
-                         int32_t height);
+int PlatformCreateButton(const char* text, int32_t command, int32_t left, int32_t top, int32_t width, int32_t height);
 
 // The queue operations of the run loop.
 enum MessageWaiting : int32_t {
@@ -455,9 +454,7 @@ struct GraphCanvas;
 struct CanvasObject;
 
 // Colours as 0xRRGGBB.
-constexpr uint32_t CanvasRgb(uint32_t red, uint32_t green, uint32_t blue) {
-    return red << 16 | green << 8 | blue;
-}
+constexpr uint32_t CanvasRgb(uint32_t red, uint32_t green, uint32_t blue) { return red << 16 | green << 8 | blue; }
 
 // Left and top inclusive, right and bottom exclusive.
 struct PlatformRect {

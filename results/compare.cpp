@@ -9,13 +9,9 @@ CompareSet compareSet;
 namespace {
 
 // Rows and columns as the records name them, never beyond the tables.
-int32_t CsRows() {
-    return runSettings.sizeCount < sizeCountMax ? runSettings.sizeCount : sizeCountMax;
-}
+int32_t CsRows() { return runSettings.sizeCount < sizeCountMax ? runSettings.sizeCount : sizeCountMax; }
 
-int32_t CsColumns() {
-    return runSettings.maxPasses < tableColumns ? runSettings.maxPasses : tableColumns;
-}
+int32_t CsColumns() { return runSettings.maxPasses < tableColumns ? runSettings.maxPasses : tableColumns; }
 
 void CsCopyTable(double to[sizeCountMax][tableColumns], const double from[sizeCountMax][tableColumns]) {
     for (int32_t i = 0; i < CsRows(); i++)
@@ -41,9 +37,7 @@ void CsFormRatios(double cells[sizeCountMax][tableColumns], double b[sizeCountMa
 }
 
 // The beginning of a Windows line that the comparison shows as a set's label.
-void CsLabel(char* label, size_t size) {
-    snprintf(label, size, "%.48s", systemSummary.windowsText);
-}
+void CsLabel(char* label, size_t size) { snprintf(label, size, "%.48s", systemSummary.windowsText); }
 
 }  // namespace
 

@@ -58,9 +58,7 @@ void CrVersionLine() {
 
 }  // namespace
 
-double MinimumRatio(double b, double a) {
-    return a > 0.0 ? b / a : 0.0;
-}
+double MinimumRatio(double b, double a) { return a > 0.0 ? b / a : 0.0; }
 
 void FormatRatioLabel(char out[16], double ratio) {
     if (ratio > crTenOrMore)
@@ -112,8 +110,8 @@ int WriteComparisonFile() {
     TextAppend(&crText, "\n");
 
     // The file's folder; a failed append leaves the file as it was.
-    int32_t result = ReturnToStartDirectory() ? PlatformAppendFile(compareFileName, crText.text, crText.length)
-                                              : fileCannotOpen;
+    int32_t result =
+        ReturnToStartDirectory() ? PlatformAppendFile(compareFileName, crText.text, crText.length) : fileCannotOpen;
     if (result == fileDone) return 1;
     const char* text = result == fileCannotWrite ? "Cannot write compare file" : "Cannot open compare file";
     PlatformMessageBox(text, compareFileName, mbIconWarning | mbOk, 0);

@@ -366,8 +366,7 @@ int LoadGraphFromLogBytes(const char* bytes, size_t length) {
         status = lrDone;
         if (met >= total) break;
         char question[320];
-        snprintf(question, sizeof question, " Loaded graph %d of %d from file %s", met, total,
-                 fileChoice.chosenName);
+        snprintf(question, sizeof question, " Loaded graph %d of %d from file %s", met, total, fileChoice.chosenName);
         if (PlatformMessageBox("Search for another graph?", question, mbYesNo | mbIconQuestion, 1) != idYes) break;
         status = lrAnotherAsked;
     }

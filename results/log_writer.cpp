@@ -53,8 +53,8 @@ int WriteLogEntry() {
     TextAppend(&lwText, " %s\n", systemSummary.windowsText);
     TextAppend(&lwText, " %s\n", systemSummary.cpuText);
     TextAppend(&lwText, " %s\n", systemSummary.memoryText);
-    TextAppend(&lwText, "  %d Passes Min %d K Max %d K Max Seconds %d\n\n", runSettings.passes, runSettings.sizeK[first],
-             runSettings.sizeK[last], runSettings.maxSeconds);
+    TextAppend(&lwText, "  %d Passes Min %d K Max %d K Max Seconds %d\n\n", runSettings.passes,
+               runSettings.sizeK[first], runSettings.sizeK[last], runSettings.maxSeconds);
 
     if (edition2) {
         TextAppend(&lwText, " Size  Single Precision FFTs\n");

@@ -80,14 +80,30 @@ DialogControl helpControls[] = {
 }  // namespace
 
 const DialogTemplate parametersTemplate = {
-    "DIALOG_21", " Zyntrel Parameters", 100, 10, 150, 190, "System", 0,
-    parametersControls, static_cast<int32_t>(std::size(parametersControls)),
+    "DIALOG_21",
+    " Zyntrel Parameters",
+    100,
+    10,
+    150,
+    190,
+    "System",
+    0,
+    parametersControls,
+    static_cast<int32_t>(std::size(parametersControls)),
 };
 
 const DialogTemplate* AboutBoxTemplate() {
     static const DialogTemplate aboutBox = {
-        "AboutBox", " About Zyntrel", 10, 0, 200, 100, "System", 0,
-        aboutControls, static_cast<int32_t>(std::size(aboutControls)),
+        "AboutBox",
+        " About Zyntrel",
+        10,
+        0,
+        200,
+        100,
+        "System",
+        0,
+        aboutControls,
+        static_cast<int32_t>(std::size(aboutControls)),
     };
     aboutControls[aboutVersionRow].text = programEdition == 2 ? aboutVersion2 : aboutVersion3;
     return &aboutBox;
@@ -95,8 +111,7 @@ const DialogTemplate* AboutBoxTemplate() {
 
 const DialogTemplate* HelpTemplate() {
     static const DialogTemplate help = {
-        "DIALOG_44", " Help", 23, 0, 275, 270, "Helv", 8,
-        helpControls, static_cast<int32_t>(std::size(helpControls)),
+        "DIALOG_44", " Help", 23, 0, 275, 270, "Helv", 8, helpControls, static_cast<int32_t>(std::size(helpControls)),
     };
     helpControls[helpBannerRow].text = programEdition == 2 ? helpBanner2 : helpBanner3;
     return &help;

@@ -91,8 +91,7 @@ int32_t Ok(PlatformDialog* dialog, int32_t passesAtEntry) {
 int32_t UpdateCombos(PlatformDialog* dialog, int32_t smallest, int32_t largest) {
     runSettings.minSizeIndex = smallest;
     runSettings.maxSizeIndex = largest;
-    runSettings.graphScale =
-        runSettings.scaleIndex >= 1 ? runSettings.scaleChoices[runSettings.scaleIndex - 1] : 0.0;
+    runSettings.graphScale = runSettings.scaleIndex >= 1 ? runSettings.scaleChoices[runSettings.scaleIndex - 1] : 0.0;
     if (smallest > largest) runSettings.maxSizeIndex = smallest;  // the range collapses; the smallest wins
     PlatformListSelect(dialog, controlSmallestList, runSettings.minSizeIndex);
     PlatformListSelect(dialog, controlLargestList, runSettings.maxSizeIndex);

@@ -19,8 +19,8 @@
 // default and none blocked, as a shell starts a command; SIGINT is blocked
 // at the start when `holdInterrupt`. Returns the process id, -1 when it
 // cannot start.
-inline pid_t SpawnBatch(std::vector<std::string> arguments, int input, const std::string& out,
-                        const std::string& err, bool holdInterrupt = false) {
+inline pid_t SpawnBatch(std::vector<std::string> arguments, int input, const std::string& out, const std::string& err,
+                        bool holdInterrupt = false) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, 0);

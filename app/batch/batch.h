@@ -73,15 +73,15 @@ struct BatchOptions {
     QString jsonFile;  // run, show, fleet: the JSON document; empty for none
     QString bmpFile;   // empty: no image
     QString pngFile;
-    LogEntryChoice logA;  // show: the entry shown; compare: set A
-    LogEntryChoice logB;  // compare: set B
-    bool report = false;  // compare: append the report to Compare2.txt
-    bool mflops = false;  // run, show: the MFLOPS columns in the stdout table
-    int cpu = -1;         // run: the processor the run is pinned to; -1 not pinned
-    QString plotFile;        // run, show, fleet: MFLOPS against the working set, PNG by the name's ending, else SVG
-    bool caches = false;     // show: this machine's caches in the block after the table, the JSON and the plot
-    QStringList inputLogs;   // table, fleet: the logs, in order
-    QString csvFile;         // table, fleet: the rows also as CSV
+    LogEntryChoice logA;    // show: the entry shown; compare: set A
+    LogEntryChoice logB;    // compare: set B
+    bool report = false;    // compare: append the report to Compare2.txt
+    bool mflops = false;    // run, show: the MFLOPS columns in the stdout table
+    int cpu = -1;           // run: the processor the run is pinned to; -1 not pinned
+    QString plotFile;       // run, show, fleet: MFLOPS against the working set, PNG by the name's ending, else SVG
+    bool caches = false;    // show: this machine's caches in the block after the table, the JSON and the plot
+    QStringList inputLogs;  // table, fleet: the logs, in order
+    QString csvFile;        // table, fleet: the rows also as CSV
 };
 
 // ---- options.cpp ----------------------------------------------------------
@@ -341,11 +341,11 @@ void PrintRatioTable();
 bool WriteWhole(const QString& path, const QByteArray& bytes);
 // What the JSON document tells beyond the records.
 struct JsonSource {
-    bool logged = false;     // a logged entry (show), not a run of this program
-    bool completed = true;   // run: not cancelled; show: the entry is whole
-    QString logFile;         // the log the entry was written to or read from
-    int cpu = -1;            // --cpu; -1 not pinned
-    QString governor;        // run: the frequency governor
+    bool logged = false;    // a logged entry (show), not a run of this program
+    bool completed = true;  // run: not cancelled; show: the entry is whole
+    QString logFile;        // the log the entry was written to or read from
+    int cpu = -1;           // --cpu; -1 not pinned
+    QString governor;       // run: the frequency governor
     const CacheReport* report = nullptr;
     const RunNoise* noise = nullptr;  // run: the noise read around its steps
 };

@@ -55,9 +55,9 @@ QString LevelLine(const LevelFigures& level) {
     QString line = QString("L%1 %2").arg(level.level).arg(Bytes(level.bytes));
     if (level.sharedBy > 1) line += QString(", shared by %1 processors").arg(level.sharedBy);
     if (level.effectiveBytes == 0) return line + ": this run measured no size in it";
-    line += level.effectiveAtDrop ? QString(": this run's plateau ended near %1").arg(Bytes(level.effectiveBytes))
-                                  : QString(": this run's plateau held to %1, the largest size in it")
-                                        .arg(Bytes(level.effectiveBytes));
+    line += level.effectiveAtDrop
+                ? QString(": this run's plateau ended near %1").arg(Bytes(level.effectiveBytes))
+                : QString(": this run's plateau held to %1, the largest size in it").arg(Bytes(level.effectiveBytes));
     // A precision whose plateau ended noticeably sooner says so.
     for (int precision = 0; precision < 2; precision++)
         if (level.reachAtDrop[precision] && Bytes(level.reachBytes[precision]) != Bytes(level.effectiveBytes) &&
@@ -113,9 +113,10 @@ void PrintCacheBlock(const CacheReport& report) {
         printf("\nCaches of %s: %s\n", qPrintable(whose), qPrintable(CacheList(analysis)));
         for (int32_t k = 0; k < analysis.levelCount; k++) printf("  %s\n", qPrintable(LevelLine(analysis.levels[k])));
     }
-    printf("%sDrops in MFLOPS (10%% or more, beyond the noise and the log's rounding, not undone by the next "
-           "size):%s\n",
-           analysis.cachesKnown ? "" : "\n", analysis.dropCount == 0 ? " none" : "");
+    printf(
+        "%sDrops in MFLOPS (10%% or more, beyond the noise and the log's rounding, not undone by the next "
+        "size):%s\n",
+        analysis.cachesKnown ? "" : "\n", analysis.dropCount == 0 ? " none" : "");
     for (int32_t d = 0; d < analysis.dropCount; d++) printf("  %s\n", qPrintable(DropLine(analysis.drops[d])));
     fflush(stdout);
 }
@@ -139,9 +140,9 @@ void AddCacheFigures(QJsonObject* document, const CacheReport& report, const Run
                                                                  ? Tenths(level->plateauMflops[precision])
                                                                  : QJsonValue());
                 entry.insert("plateauMflops", plateau);
-                entry.insert("effectiveBytes",
-                             level->effectiveBytes > 0 ? QJsonValue(static_cast<qint64>(level->effectiveBytes))
-                                                       : QJsonValue());
+                entry.insert("effectiveBytes", level->effectiveBytes > 0
+                                                   ? QJsonValue(static_cast<qint64>(level->effectiveBytes))
+                                                   : QJsonValue());
             }
             list.append(entry);
         }
@@ -160,8 +161,8 @@ void AddCacheFigures(QJsonObject* document, const CacheReport& report, const Run
             for (int32_t k = 0; k < analysis.sizeCount[precision]; k++) {
                 const SizeFigure& size = analysis.sizes[precision][k];
                 if (size.sizeK != row.value("sizeK").toInt()) continue;
-                row.insert("spread", size.passesTimed >= 2 ? QJsonValue(std::round(size.spread * 1e4) / 1e4)
-                                                           : QJsonValue());
+                row.insert("spread",
+                           size.passesTimed >= 2 ? QJsonValue(std::round(size.spread * 1e4) / 1e4) : QJsonValue());
                 row.insert("workingSetBytes", static_cast<qint64>(size.workingSetBytes));
                 row.insert("level", JsonLevel(size.level));
             }

@@ -35,9 +35,7 @@ int EscKeysFeed(EscKeyReader* reader, const unsigned char* bytes, size_t count) 
                 else if (EndsCsi(c) || c < 0x20)
                     reader->state = betweenKeys;
                 break;
-            case afterSs3:
-                reader->state = c == escByte ? afterEsc : betweenKeys;
-                break;
+            case afterSs3: reader->state = c == escByte ? afterEsc : betweenKeys; break;
             default:
                 if (c == escByte) reader->state = afterEsc;
                 break;

@@ -39,8 +39,8 @@ bool ReportLoad(const LogEntryChoice& choice, int opened) {
         if (lastLoadedEntry == 2)
             fprintf(stderr, "%s: Entry 1 has no readable table; entry 2 shown\n", file);
         else if (lastLoadedEntry > 2)
-            fprintf(stderr, "%s: Entries 1 to %d have no readable table; entry %d shown\n", file,
-                    lastLoadedEntry - 1, lastLoadedEntry);
+            fprintf(stderr, "%s: Entries 1 to %d have no readable table; entry %d shown\n", file, lastLoadedEntry - 1,
+                    lastLoadedEntry);
         if (lastLoadedEntry > 0) return true;
         if (lastHeaderCount == 0)
             fprintf(stderr, "%s: No graph found\n", file);

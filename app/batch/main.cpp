@@ -25,8 +25,8 @@ int UsageError(const QString& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PlatformIgnoreWriteSignals();  // a full disk, a file-size limit or a closed pipe is a failed write
-    InstallInterruptHandler();  // before anything else: Ctrl-C counts from the first moment
+    PlatformIgnoreWriteSignals();             // a full disk, a file-size limit or a closed pipe is a failed write
+    InstallInterruptHandler();                // before anything else: Ctrl-C counts from the first moment
     qputenv("QT_QPA_PLATFORM", "offscreen");  // never a display: the canvas paints into an image
     qInstallMessageHandler(FilterQtMessages);
     QGuiApplication app(argc, argv);

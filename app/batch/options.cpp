@@ -10,8 +10,8 @@
 namespace {
 
 // Which options each command takes; the others are usage errors there.
-const QStringList runOptions = {"passes", "min", "max", "seconds", "log", "yes", "skip-long",
-                                "json", "edition", "cpu", "mflops", "plot"};
+const QStringList runOptions = {"passes",    "min",  "max",     "seconds", "log",    "yes",
+                                "skip-long", "json", "edition", "cpu",     "mflops", "plot"};
 const QStringList showOptions = {"entry", "mflops", "caches", "plot", "json"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
@@ -53,8 +53,7 @@ QCommandLineParser& Parser() {
         "3 done but an export could not be written: an image, the plot, the JSON document,\n"
         "the report or the CSV,\n"
         "130 cancelled (Esc on the terminal, or Ctrl-C).");
-    parser.addPositionalArgument("command", "run, show, compare, table or fleet, and their files.",
-                                 "command [files]");
+    parser.addPositionalArgument("command", "run, show, compare, table or fleet, and their files.", "command [files]");
     parser.addOptions({
         {"passes", "run: timed passes of each size, 1 to 12 (default 5).", "N"},
         {"min", "run: smallest size in K: 1, 2, 4 ... 1024 (default 1).", "K"},
@@ -63,19 +62,23 @@ QCommandLineParser& Parser() {
         {"log", "run: results log to append to (default Zyntrel.txt).", "FILE"},
         {"yes", "run: answer OK when the next sizes are likely to exceed the time limit."},
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
-        {"json", "run, show, fleet: also write the run, the entry or the fleet report as a JSON document "
-                 "(- for standard output).",
+        {"json",
+         "run, show, fleet: also write the run, the entry or the fleet report as a JSON document "
+         "(- for standard output).",
          "FILE"},
         {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
         {"cpu", "run: run on processor N only (numbered as the system numbers them).", "N"},
         {"mflops", "run, show: add the MFLOPS of each minimum time, 5 n log2(n) / microseconds."},
         {"entry", "show: the entry of LOG to show, 1 for the first (default: the first that loads).", "N"},
         {"report", "compare: append the comparison report to Compare2.txt."},
-        {"caches", "show: read the entry against this machine's caches: the block after the table, "
-                   "the JSON's caches and levels, the plot's cache lines."},
-        {"plot", "run, show: plot MFLOPS against the working set, with each data cache's size, "
-                 "its reach and the drops; fleet: every entry, each group's median and the outliers, "
-                 "a panel per precision. FILE ends in .svg or .png, or is - for SVG on stdout.", "FILE"},
+        {"caches",
+         "show: read the entry against this machine's caches: the block after the table, "
+         "the JSON's caches and levels, the plot's cache lines."},
+        {"plot",
+         "run, show: plot MFLOPS against the working set, with each data cache's size, "
+         "its reach and the drops; fleet: every entry, each group's median and the outliers, "
+         "a panel per precision. FILE ends in .svg or .png, or is - for SVG on stdout.",
+         "FILE"},
         {"csv", "table, fleet: also write the rows as CSV (RFC 4180, with a header row; - for standard output).",
          "FILE"},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
@@ -229,8 +232,11 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
         const char* command;
         int files;
         const QStringList& options;
-    } commands[] = {{"run", 0, runOptions}, {"show", 1, showOptions}, {"compare", 2, compareOptions},
-                    {"table", -1, tableOptions}, {"fleet", -1, fleetOptions}};  // -1: one file or more
+    } commands[] = {{"run", 0, runOptions},
+                    {"show", 1, showOptions},
+                    {"compare", 2, compareOptions},
+                    {"table", -1, tableOptions},
+                    {"fleet", -1, fleetOptions}};  // -1: one file or more
     const auto* command = std::find_if(std::begin(commands), std::end(commands),
                                        [&](const auto& c) { return options->command == c.command; });
     if (command == std::end(commands)) {
@@ -243,7 +249,9 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     }
     if (command->files >= 0 && positional.size() != command->files) {
         *reason = command->files == 0 ? QString("%1 takes no file").arg(options->command)
-                                      : QString("%1 takes %2 log file%3").arg(options->command).arg(command->files)
+                                      : QString("%1 takes %2 log file%3")
+                                            .arg(options->command)
+                                            .arg(command->files)
                                             .arg(command->files > 1 ? "s" : "");
         return false;
     }
@@ -274,7 +282,8 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
         options->logA.file = positional[0];
         options->mflops = parser.isSet("mflops");
         options->caches = parser.isSet("caches");
-        if (parser.isSet("entry") && (!ParseInt(parser.value("entry"), &options->logA.entry) || options->logA.entry < 1)) {
+        if (parser.isSet("entry") &&
+            (!ParseInt(parser.value("entry"), &options->logA.entry) || options->logA.entry < 1)) {
             *reason = QString("--entry %1: entries are numbered from 1").arg(parser.value("entry"));
             return false;
         }

@@ -155,9 +155,9 @@ void DrawThroughput(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, 
     p.setBrush(colour);
     for (int32_t k = 0; k < count; k++)
         if (sizes[k].mflops > 0.0)
-            p.drawEllipse(QPointF(PlotX(axes, static_cast<double>(sizes[k].workingSetBytes)),
-                                  PlotY(axes, sizes[k].mflops)),
-                          width + 1.3, width + 1.3);
+            p.drawEllipse(
+                QPointF(PlotX(axes, static_cast<double>(sizes[k].workingSetBytes)), PlotY(axes, sizes[k].mflops)),
+                width + 1.3, width + 1.3);
     p.setBrush(Qt::NoBrush);
 }
 
@@ -202,8 +202,8 @@ void DrawReachBars(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analy
     const double barTop = top + metrics.height() + 1, barHeight = 9;
     for (int32_t k = 0; k < analysis.levelCount; k++) {
         const LevelFigures& level = analysis.levels[k];
-        double left = std::max(k > 0 ? PlotX(axes, static_cast<double>(analysis.levels[k - 1].bytes)) : 0.0,
-                               axes.area.left());
+        double left =
+            std::max(k > 0 ? PlotX(axes, static_cast<double>(analysis.levels[k - 1].bytes)) : 0.0, axes.area.left());
         double right = std::min(PlotX(axes, static_cast<double>(level.bytes)), axes.area.right());
         if (right <= left) continue;
         p.fillRect(QRectF(left + 1, barTop, right - left - 2, barHeight), bandColour);
@@ -227,8 +227,10 @@ struct PlotObstacles {
 
 bool Crosses(const QRectF& box, const QLineF& segment) {
     if (box.contains(segment.p1()) || box.contains(segment.p2())) return true;
-    const QLineF edges[] = {{box.topLeft(), box.topRight()}, {box.topRight(), box.bottomRight()},
-                            {box.bottomRight(), box.bottomLeft()}, {box.bottomLeft(), box.topLeft()}};
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
     for (const QLineF& edge : edges)
         if (segment.intersects(edge, nullptr) == QLineF::BoundedIntersection) return true;
     return false;
@@ -316,8 +318,11 @@ void DrawDrops(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis)
 
 void DrawKey(QPainter& p, const PlotAxes& axes, bool caches) {
     QFontMetricsF metrics(p.font());
-    const QString texts[] = {precisionLabels[0], precisionLabels[1], "down to the second-fastest pass: the noise",
-                             "a drop: the first size at the lower MFLOPS", "a data cache's nominal size",
+    const QString texts[] = {precisionLabels[0],
+                             precisionLabels[1],
+                             "down to the second-fastest pass: the noise",
+                             "a drop: the first size at the lower MFLOPS",
+                             "a data cache's nominal size",
                              "how far this run's plateau reached in it"};
     const int rows = caches ? 6 : 4;
     double width = 0;
@@ -371,8 +376,8 @@ void DrawPlot(QPainter& p, const CacheReport& report) {
     else if (analysis.levelCount == 0)
         note += QString("Processor %1 shows no data caches.").arg(report.processor);
     else if (report.fromLog)
-        note += QString("Caches of this machine (processor %1), which need not be the logged one's.")
-                    .arg(report.processor);
+        note +=
+            QString("Caches of this machine (processor %1), which need not be the logged one's.").arg(report.processor);
     else
         note += QString("Caches of processor %1.").arg(report.processor);
     DrawPlotPage(p, QSize(pictureWidth, pictureHeight), 92, "MFLOPS of each FFT size against its working set", note);

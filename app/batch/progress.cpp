@@ -81,9 +81,7 @@ void ShowProgressBeforeQuestion() {
     ps.underWayShown = true;
 }
 
-QString StepUnderWay() {
-    return QString("%1 %2K").arg(PrecisionOf(ps.underWay)).arg(SizeKOf(ps.underWay));
-}
+QString StepUnderWay() { return QString("%1 %2K").arg(PrecisionOf(ps.underWay)).arg(SizeKOf(ps.underWay)); }
 
 void EndProgress() {
     if (!ps.lineOpen) return;

@@ -16,9 +16,7 @@ struct QuestionState {
 };
 QuestionState qs;
 
-bool IsTimeLimitQuestion(const HeadlessMessageBox& box) {
-    return (box.style & 0xF) == mbOkCancel;
-}
+bool IsTimeLimitQuestion(const HeadlessMessageBox& box) { return (box.style & 0xF) == mbOkCancel; }
 
 // The log reader's own outcomes; show and compare report them per file and entry.
 bool IsReaderOutcome(const HeadlessMessageBox& box) {
@@ -58,12 +56,9 @@ int32_t AnswerUnasked(const HeadlessMessageBox& box, bool skip, const char* why)
 int32_t AnswerTimeLimit(const HeadlessMessageBox& box) {
     ShowProgressBeforeQuestion();
     switch (qs.longAnswer) {
-        case LongAnswer::ok:
-            return AnswerUnasked(box, false, "--yes");
-        case LongAnswer::cancel:
-            return AnswerUnasked(box, true, "--skip-long");
-        case LongAnswer::ask:
-            break;
+        case LongAnswer::ok: return AnswerUnasked(box, false, "--yes");
+        case LongAnswer::cancel: return AnswerUnasked(box, true, "--skip-long");
+        case LongAnswer::ask: break;
     }
     if (isatty(STDIN_FILENO)) return AskOnTerminal(box);
     return AnswerUnasked(box, false, "no terminal to ask; --skip-long skips them");

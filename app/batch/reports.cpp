@@ -39,7 +39,8 @@ QJsonArray Precision(const double table[sizeCountMax][tableColumns]) {
     QJsonArray rows;
     for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++) {
         QJsonArray passes;
-        for (int32_t j = 0; j < runSettings.passes; j++) passes.append(Milliseconds(table[i][j] * runSettings.sizeK[i]));
+        for (int32_t j = 0; j < runSettings.passes; j++)
+            passes.append(Milliseconds(table[i][j] * runSettings.sizeK[i]));
         double minimum = SizeMinimum(table, i) * runSettings.sizeK[i];
         double mflops = Mflops(i, minimum);
         rows.append(QJsonObject{

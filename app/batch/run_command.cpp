@@ -68,8 +68,10 @@ int RunCommand(const BatchOptions& options) {
     char governor[256];
     PlatformFrequencyGovernor(nullptr, governor, sizeof governor);
     if (governor[0] != '\0' && strcmp(governor, "performance") != 0)
-        fprintf(stderr, "zyntrel-batch: warning: the processor frequency governor is \"%s\", not \"performance\"; "
-                        "timings may vary\n", governor);
+        fprintf(stderr,
+                "zyntrel-batch: warning: the processor frequency governor is \"%s\", not \"performance\"; "
+                "timings may vary\n",
+                governor);
 
     programEdition = options.edition;
     runHooks.writeLogEntry = WriteLogAndRemember;

@@ -34,8 +34,8 @@ bool FlushStandardOutput() { return Noted(fflush(stdout) == 0) && !ferror(stdout
 
 bool WriteStandardOutput(const QByteArray& bytes) {
     size_t length = static_cast<size_t>(bytes.size());
-    bool written = standardOutputError != EPIPE && Noted(fwrite(bytes.constData(), 1, length, stdout) == length &&
-                                                         fflush(stdout) == 0);
+    bool written = standardOutputError != EPIPE &&
+                   Noted(fwrite(bytes.constData(), 1, length, stdout) == length && fflush(stdout) == 0);
     // Said by the caller, which names the output: not again at the close.
     if (!written) clearerr(stdout);
     return written;

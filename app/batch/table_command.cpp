@@ -64,9 +64,12 @@ QString Number(double value) {
 // The row's fields in the header's order; `texts` guards the free texts (a
 // CSV's, for spreadsheets) and leaves numbers as they are.
 QStringList RowFields(const TableRow& row, QString (*texts)(const QString&)) {
-    QStringList fields{texts(row.file),      QString::number(row.entry),
-                       texts(row.version),   texts(row.start),
-                       texts(row.system),    texts(row.processor),
+    QStringList fields{texts(row.file),
+                       QString::number(row.entry),
+                       texts(row.version),
+                       texts(row.start),
+                       texts(row.system),
+                       texts(row.processor),
                        row.memoryKB > 0 ? QString::number(row.memoryKB) : QString(),
                        row.passes > 0 ? QString::number(row.passes) : QString()};
     for (int p = 0; p < 2; p++)

@@ -33,7 +33,7 @@ constexpr int escFollowMs = 50;
 // SIGXFSZ, which the program ignores so that the write fails instead;
 // SIGINT, Ctrl-C's own (interrupts.cpp); and the faults, left to the fault
 // guard of the processor probes and to the sanitizers.
-constexpr int endingSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
+constexpr int endingSignals[] = {SIGHUP,  SIGQUIT, SIGTERM,   SIGALRM, SIGUSR1,
                                  SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT};
 
 struct TerminalState {
@@ -43,8 +43,8 @@ struct TerminalState {
 };
 TerminalState ts;
 // Read by the signal handlers.
-volatile sig_atomic_t taken = 0;      // stdin is a terminal whose mode the program changes
-volatile sig_atomic_t keyMode = 0;    // the key mode is wanted now (a run, no question)
+volatile sig_atomic_t taken = 0;    // stdin is a terminal whose mode the program changes
+volatile sig_atomic_t keyMode = 0;  // the key mode is wanted now (a run, no question)
 
 // The program's terminal is stdin's, and it runs as the terminal's
 // foreground job (or the terminal is not its controlling one, so that no
@@ -78,7 +78,8 @@ void OnContinue() {
 void OnTerminalStop(int signal) {
     int savedErrno = errno;
     PutTerminalBack();
-    struct sigaction stop {}, handler {};
+    struct sigaction stop {
+    }, handler{};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(signal, &stop, &handler);

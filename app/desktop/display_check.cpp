@@ -81,12 +81,14 @@ bool NamesQtOption(int argc, char** argv, const char* option) {
 
 bool PrepareDisplay(int argc, char** argv, const char* program) {
     // A chosen platform (offscreen, vnc, ...) or display is left to Qt.
-    bool chosen = IsSet("QT_QPA_PLATFORM") || NamesQtOption(argc, argv, "-platform") ||
-                  NamesQtOption(argc, argv, "-display");
+    bool chosen =
+        IsSet("QT_QPA_PLATFORM") || NamesQtOption(argc, argv, "-platform") || NamesQtOption(argc, argv, "-display");
     // WAYLAND_SOCKET: a compositor that starts the program hands it a connection.
     if (!chosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("WAYLAND_SOCKET")) {
-        fprintf(stderr, "%s: no display to open (DISPLAY and WAYLAND_DISPLAY are not set); "
-                        "zyntrel-batch runs without one\n", program);
+        fprintf(stderr,
+                "%s: no display to open (DISPLAY and WAYLAND_DISPLAY are not set); "
+                "zyntrel-batch runs without one\n",
+                program);
         return false;
     }
     watch.program = program;

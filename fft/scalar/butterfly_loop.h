@@ -52,8 +52,8 @@ static inline void sbButterfly(Complex* __restrict x, Complex* __restrict y, sbF
 // runs at least once (callers pass count >= span). The x and y elements of a
 // call never overlap, since start + Q <= span/2 (or Q = span/2 at start 0).
 template <int Q, typename W, typename Complex, typename Set>
-static inline void sbButterflyGroups(int32_t count, int32_t start, int32_t span,
-                                     Complex* base, const Set& set)
+static inline void sbButterflyGroups(int32_t count, int32_t start, int32_t span, Complex* base,
+                                     const Set& set)
 {
     const sbFactor<W> w1 = sbWiden<W>(set.w1);
     const sbFactor<W> w2 = sbWiden<W>(set.w2);

@@ -24,7 +24,7 @@ struct HeadlessWindow {
     int32_t created;
     int32_t shown;
     std::string title;
-    int32_t clientWidth;   // 632 x 434: the client area of a 640 x 480 window
+    int32_t clientWidth;  // 632 x 434: the client area of a 640 x 480 window
     int32_t clientHeight;
     WindowProcedure procedure;
 };

@@ -12,9 +12,7 @@ struct BoxState {
 };
 BoxState bs;
 
-int32_t FirstButton(uint32_t style) {
-    return (style & 0xF) == mbYesNo ? idYes : idOk;
-}
+int32_t FirstButton(uint32_t style) { return (style & 0xF) == mbYesNo ? idYes : idOk; }
 
 }  // namespace
 

@@ -40,8 +40,10 @@ int32_t CountProcessorList(const char* text) {
         }
         if (last - first >= INT32_MAX - count) return 0;
         count += static_cast<int32_t>(last - first + 1);
-        if (*p == ',') p++;
-        else if (*p) return 0;
+        if (*p == ',')
+            p++;
+        else if (*p)
+            return 0;
     }
     return count;
 }
@@ -79,9 +81,21 @@ int64_t PlatformParseCacheSize(const char* text) {
     if (p == text || value == 0) return 0;
     int shift = 0;
     switch (*p) {
-        case 'K': case 'k': shift = 10; p++; break;
-        case 'M': case 'm': shift = 20; p++; break;
-        case 'G': case 'g': shift = 30; p++; break;
+        case 'K':
+        case 'k':
+            shift = 10;
+            p++;
+            break;
+        case 'M':
+        case 'm':
+            shift = 20;
+            p++;
+            break;
+        case 'G':
+        case 'g':
+            shift = 30;
+            p++;
+            break;
         default: break;
     }
     while (*p == ' ' || *p == '\n' || *p == '\t') p++;

@@ -10,9 +10,7 @@ int64_t PlatformCounter() {
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-int64_t PlatformCounterFrequency() {
-    return 1000000000;
-}
+int64_t PlatformCounterFrequency() { return 1000000000; }
 
 void PlatformCtime(char out[26]) {
     time_t now = time(nullptr);

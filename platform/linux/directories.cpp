@@ -42,9 +42,7 @@ int EnterByNames(const char* path) {
 
 }  // namespace
 
-int PlatformGetCurrentDirectory(char* out, size_t size) {
-    return getcwd(out, size) != nullptr ? 1 : 0;
-}
+int PlatformGetCurrentDirectory(char* out, size_t size) { return getcwd(out, size) != nullptr ? 1 : 0; }
 
 int PlatformSetCurrentDirectory(const char* path) {
     if (chdir(path) == 0) return 1;
@@ -61,9 +59,7 @@ int PlatformHoldCurrentDirectory() {
     return heldDirectory >= 0;
 }
 
-int PlatformReturnToHeldDirectory() {
-    return heldDirectory >= 0 && fchdir(heldDirectory) == 0;
-}
+int PlatformReturnToHeldDirectory() { return heldDirectory >= 0 && fchdir(heldDirectory) == 0; }
 
 void PlatformReleaseHeldDirectory() {
     if (heldDirectory >= 0) close(heldDirectory);

@@ -149,8 +149,7 @@ int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes*
     int fd = OpenWithoutWaiting(path, O_RDONLY, 0);
     if (fd < 0) return CannotReach(errno);
     struct stat status;
-    if (fstat(fd, &status) != 0 ||
-        !(S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
+    if (fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
         NoteFileError(S_ISDIR(status.st_mode) ? EISDIR : reasonNotAFile);
         close(fd);
         return fileCannotOpen;
@@ -226,9 +225,8 @@ int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length) {
         FilePlace place;
         error = FindFilePlace(path, &place);
         if (error != 0) break;
-        fd = place.object >= 0
-                 ? OpenObject(place.object, O_WRONLY | O_APPEND)
-                 : OpenInFolder(place.folder, place.name, O_WRONLY | O_APPEND | O_CREAT, 0666);
+        fd = place.object >= 0 ? OpenObject(place.object, O_WRONLY | O_APPEND)
+                               : OpenInFolder(place.folder, place.name, O_WRONLY | O_APPEND | O_CREAT, 0666);
         error = fd < 0 ? errno : 0;  // ELOOP: the name became a link since it was looked at
         CloseFilePlace(&place);
     }

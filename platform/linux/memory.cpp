@@ -13,9 +13,7 @@ static bool FailThisAllocation() {
     return true;
 }
 
-void PlatformFailNextAllocations(int32_t count) {
-    failuresPending = count;
-}
+void PlatformFailNextAllocations(int32_t count) { failuresPending = count; }
 
 void* PlatformAllocateAligned(size_t bytes, size_t alignment) {
     if (FailThisAllocation()) return nullptr;
@@ -23,9 +21,7 @@ void* PlatformAllocateAligned(size_t bytes, size_t alignment) {
     return std::aligned_alloc(alignment, rounded);
 }
 
-void PlatformFreeAligned(void* block) {
-    std::free(block);
-}
+void PlatformFreeAligned(void* block) { std::free(block); }
 
 void* PlatformAllocatePages(size_t bytes) {
     if (FailThisAllocation()) return nullptr;

@@ -16,13 +16,9 @@ CpuidRegisters PlatformCpuid(uint32_t leaf) {
     return r;
 }
 
-uint64_t PlatformTimestamp() {
-    return __rdtsc();
-}
+uint64_t PlatformTimestamp() { return __rdtsc(); }
 
-int32_t PlatformProcessorType() {
-    return 8664;
-}
+int32_t PlatformProcessorType() { return 8664; }
 
 // The guard's state lives only while one guarded call runs.
 static sigjmp_buf guardJump;
@@ -56,14 +52,8 @@ uint32_t PlatformFaultGuard(GuardedInstruction instruction) {
     return guardSignal == SIGILL ? faultIllegalInstruction : faultOther;
 }
 
-void PlatformXorps() {
-    asm volatile("xorps %%xmm0, %%xmm0" ::: "xmm0");
-}
+void PlatformXorps() { asm volatile("xorps %%xmm0, %%xmm0" ::: "xmm0"); }
 
-void PlatformXorpd() {
-    asm volatile("xorpd %%xmm0, %%xmm0" ::: "xmm0");
-}
+void PlatformXorpd() { asm volatile("xorpd %%xmm0, %%xmm0" ::: "xmm0"); }
 
-void PlatformUd2() {
-    asm volatile("ud2");
-}
+void PlatformUd2() { asm volatile("ud2"); }

@@ -48,8 +48,8 @@ struct CanvasTarget {
 };
 
 struct GraphCanvas {
-    CanvasTarget shown;  // device pixels; the device pixel ratio is the scale
-    CanvasTarget twin;   // the same picture at scale 1, when shown is scaled
+    CanvasTarget shown;             // device pixels; the device pixel ratio is the scale
+    CanvasTarget twin;              // the same picture at scale 1, when shown is scaled
     int32_t width = 0, height = 0;  // client pixels
     int32_t dpiY = 96;
     CanvasObject stockPen, stockBrush, stockFont;
@@ -208,7 +208,9 @@ CanvasObject* PlatformCanvasMakeFont(GraphCanvas* canvas, const char* face, int3
 }
 
 CanvasObject* PlatformCanvasSelect(GraphCanvas* canvas, CanvasObject* object) {
-    CanvasObject** slot = object->kind == kindPen ? &canvas->pen : object->kind == kindBrush ? &canvas->brush : &canvas->font;
+    CanvasObject** slot = object->kind == kindPen     ? &canvas->pen
+                          : object->kind == kindBrush ? &canvas->brush
+                                                      : &canvas->font;
     CanvasObject* previous = *slot;
     *slot = object;
     return previous;

@@ -212,7 +212,8 @@ void CopyText(const QString& text, char* out, size_t size) {
     QByteArray bytes = text.toLocal8Bit();
     size_t length = std::min(static_cast<size_t>(bytes.size()), size - 1);
     if (length < static_cast<size_t>(bytes.size()))
-        while (length > 0 && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(length)]) & 0xC0) == 0x80) length--;
+        while (length > 0 && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(length)]) & 0xC0) == 0x80)
+            length--;
     memcpy(out, bytes.constData(), length);
     out[length] = '\0';
 }

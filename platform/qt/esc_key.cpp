@@ -42,7 +42,7 @@ struct EscState {
     std::atomic<int32_t> presses{0};  // counted so far; the test hook may add from any thread
     int32_t released = 0;             // of those, how many have come up again
     bool downAtLastReading = false;
-    int32_t modalDepth = 0;           // modal windows open, one inside another
+    int32_t modalDepth = 0;  // modal windows open, one inside another
     int32_t pressesBeforeModal = 0;
 };
 EscState es;
@@ -53,8 +53,8 @@ EscState es;
 class EscKeyFilter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && es.source == escFromKeyEvents && es.window &&
-            watched == es.window && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        if (event->type() == QEvent::KeyPress && es.source == escFromKeyEvents && es.window && watched == es.window &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             es.presses.fetch_add(1);
         return false;
     }

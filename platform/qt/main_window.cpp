@@ -169,8 +169,7 @@ void PlatformClientSize(int32_t* width, int32_t* height) {
     *height = ws.client ? ws.client->height() : 0;
 }
 
-int PlatformCreateButton(const char* text, int32_t command, int32_t left, int32_t top, int32_t width,
-                         int32_t height) {
+int PlatformCreateButton(const char* text, int32_t command, int32_t left, int32_t top, int32_t width, int32_t height) {
     if (!ws.client) return 0;
     QPushButton* button = new QPushButton(QString::fromLatin1(text), ws.client);
     button->setGeometry(left, top, width, height);

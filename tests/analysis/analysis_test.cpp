@@ -109,8 +109,9 @@ TEST_F(Analysis, PlateausWithKnownDropsAtEachCapacity) {
     Fill(0, Ladder({10000, 10000, 8000, 8000, 8000, 8000, 5000, 5000, 5000, 2000, 2000}));
     Fill(1, Ladder({7000, 6000, 6000, 6000, 6000, 4000, 4000, 4000, 1500, 1500, 1500}));
     CacheAnalysis analysis = Analyse(threeLevels);
-    EXPECT_EQ(Describe(analysis), "SP 4K leaves L1, SP 64K leaves L2, SP 512K leaves L3, "
-                                  "DP 2K leaves L1, DP 32K leaves L2, DP 256K leaves L3");
+    EXPECT_EQ(Describe(analysis),
+              "SP 4K leaves L1, SP 64K leaves L2, SP 512K leaves L3, "
+              "DP 2K leaves L1, DP 32K leaves L2, DP 256K leaves L3");
     // The figures of the times as the log holds them: 2K's 0.011264 ms as
     // 0.011, 4K's 0.03072 as 0.031.
     const Drop& first = analysis.drops[0];
@@ -209,7 +210,9 @@ TEST_F(Analysis, ReachOnAFakeTreeOfTwoLevels) {
 // far inside it, and the fall there is not blamed on L2 below it.
 TEST_F(Analysis, ReachOnAFakeTreeOfThreeLevelsEndsInsideTheSharedL3) {
     FakeSysfs sysfs;
-    sysfs.AddCpu(3, {{"1", "Data", "48K", "3"}, {"1", "Instruction", "32K", "3"}, {"2", "Unified", "1024K", "3"},
+    sysfs.AddCpu(3, {{"1", "Data", "48K", "3"},
+                     {"1", "Instruction", "32K", "3"},
+                     {"2", "Unified", "1024K", "3"},
                      {"3", "Unified", "32768K", "0-14"}});
     // SP: L1 left one size late (8K, 128 KB), a fall inside L3 at 256K
     // (5 MB), and one a size before L3's capacity at 1024K (20 MB).
@@ -276,9 +279,9 @@ TEST(AnalysisTexts, BytesForAPerson) {
         int64_t bytes;
         const char* text;
     } cases[] = {
-        {512, "512 B"},           {48 * kb, "48 KB"},           {704 * kb, "704 KB"},      {1023 * kb, "1023 KB"},
-        {1024 * kb, "1 MB"},      {1344 * kb, "1.3 MB"},        {5184 * kb, "5.1 MB"},     {10303 * kb, "10 MB"},
-        {32768 * kb, "32 MB"},    {int64_t{3} << 30, "3 GB"},
+        {512, "512 B"},        {48 * kb, "48 KB"},         {704 * kb, "704 KB"},  {1023 * kb, "1023 KB"},
+        {1024 * kb, "1 MB"},   {1344 * kb, "1.3 MB"},      {5184 * kb, "5.1 MB"}, {10303 * kb, "10 MB"},
+        {32768 * kb, "32 MB"}, {int64_t{3} << 30, "3 GB"},
     };
     for (const auto& c : cases) {
         char text[24];

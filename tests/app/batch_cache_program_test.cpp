@@ -63,14 +63,31 @@ struct ExpectedEntry {
     const char* note;
 };
 const ExpectedEntry expectedEntries[] = {
-    {1, "3.00", "Wed May  7 14:00:01 2003", "Linux Version 6.1, build 0, \"lab\" box",
-     "CPU AuthenticAMD, Features Code 0383FBFF, Model Code 00000662, 1200 MHz", "261616", "2",
-     {{"sp1K", 0.290}, {"sp2K", 0.640 / 2}, {"dp1K", 0.390}, {"dp2K", 0.790 / 2}}, ""},
-    {2, "3.00", "Thu May  8 09:00:00 2003", "Windows NT Version 5.1, build 2600, Service Pack 1",
-     "CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 1000 MHz", "523744", "", {},
+    {1,
+     "3.00",
+     "Wed May  7 14:00:01 2003",
+     "Linux Version 6.1, build 0, \"lab\" box",
+     "CPU AuthenticAMD, Features Code 0383FBFF, Model Code 00000662, 1200 MHz",
+     "261616",
+     "2",
+     {{"sp1K", 0.290}, {"sp2K", 0.640 / 2}, {"dp1K", 0.390}, {"dp2K", 0.790 / 2}},
+     ""},
+    {2,
+     "3.00",
+     "Thu May  8 09:00:00 2003",
+     "Windows NT Version 5.1, build 2600, Service Pack 1",
+     "CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 1000 MHz",
+     "523744",
+     "",
+     {},
      "no readable table"},
-    {3, "2.00", "Fri May  9 17:45:30 2003", "Windows 98 Version 4.10, build 2222, A",
-     "CPU GenuineIntel, Features Code 0183F9FF, Model Code 00000673, 450 MHz", "130544", "1",
+    {3,
+     "2.00",
+     "Fri May  9 17:45:30 2003",
+     "Windows 98 Version 4.10, build 2222, A",
+     "CPU GenuineIntel, Features Code 0183F9FF, Model Code 00000673, 450 MHz",
+     "130544",
+     "1",
      {{"sp4K", 1.52 / 4}, {"sp8K", 3.05 / 8}, {"sp16K", 7.20 / 16}, {"dp4K", 2.05 / 4}, {"dp8K", 4.10 / 8}},
      "no time for DP 16K"},
 };
@@ -192,8 +209,9 @@ TEST(BatchCacheBlock, RunPrintsItAndWritesItsFigures) {
     ASSERT_GT(drops, 0) << qPrintable(run.out);
     // One line per data cache level, each with its nominal size and what this run reached in it.
     for (qsizetype k = 1; k < drops; k++)
-        EXPECT_TRUE(lines[k].contains(QRegularExpression("^  L[0-9] [0-9.]+ [KM]B(, shared by [0-9]+ processors)?: "
-                                                         "this run('s plateau| measured no size in it)")))
+        EXPECT_TRUE(
+            lines[k].contains(QRegularExpression("^  L[0-9] [0-9.]+ [KM]B(, shared by [0-9]+ processors)?: "
+                                                 "this run('s plateau| measured no size in it)")))
             << qPrintable(lines[k]);
     for (qsizetype k = drops + 1; k < lines.size(); k++)
         EXPECT_TRUE(lines[k].contains(QRegularExpression("^  [SD]P [124]K: [0-9.]+ -> [0-9.]+ MFLOPS, [0-9.]+% lower")))
@@ -256,8 +274,7 @@ TEST(BatchCacheBlock, ShowJsonHasTheDropsAndOnlyWithCachesTheLevels) {
     EXPECT_EQ(document["start"].toString(), "Wed Jun  4 10:00:00 2025");
     EXPECT_TRUE(document["completed"].toBool());
     EXPECT_EQ(document["settings"].toObject()["logFile"].toString(), plotEntry);
-    for (const char* name : {"caches", "cachesOf", "cacheProcessor"})
-        EXPECT_TRUE(document[name].isNull()) << name;
+    for (const char* name : {"caches", "cachesOf", "cacheProcessor"}) EXPECT_TRUE(document[name].isNull()) << name;
     EXPECT_TRUE(document["noise"].toObject()["stealMs"].isNull()) << "a log records no noise";
     QJsonArray steps = document["steps"].toArray();
     ASSERT_EQ(steps.size(), std::size(loggedDrops));

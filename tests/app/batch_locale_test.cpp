@@ -124,8 +124,9 @@ TEST_F(BatchLocale, LoggedEntriesAreReadComparedAndReportedAsInTheCLocale) {
               "   4       2.19       7.55\n"
               "   8       12.1        120\n");
     EXPECT_TRUE(c[1].outcome.out.ends_with("   8       9.80        240\n")) << "the entry in capitals loads";
-    EXPECT_TRUE(c[2].outcome.out.starts_with("   K     SP B/A     DP B/A\n"
-                                             "   1       0.49       0.51\n"))
+    EXPECT_TRUE(
+        c[2].outcome.out.starts_with("   K     SP B/A     DP B/A\n"
+                                     "   1       0.49       0.51\n"))
         << c[2].outcome.out;
     EXPECT_NE(c[2].files.at("Compare2.txt").find(" Minimum Ratio =  0.4907. Maximum Ratio = 2.0091\n"),
               std::string::npos)

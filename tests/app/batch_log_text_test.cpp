@@ -19,14 +19,20 @@ namespace fs = std::filesystem;
 // Retitles the window, clears the screen, moves the cursor, turns text red,
 // rings the bell, returns the carriage; DEL; a tab, which is text.
 const std::string hostileSystem = "Linux \x1b]0;pwned\x07\x1b[2J\x1b[H\x1b[31mred\r\x7f\tend";
-const std::string hostileProcessor = "CPU \x1b[?1049h\x1b" "c\x0e\x1b[8m hidden";
+const std::string hostileProcessor =
+    "CPU \x1b[?1049h\x1b"
+    "c\x0e\x1b[8m hidden";
 
 std::string HostileLogText() {
     return "\n\n ###########################################################\n"
            "     Zyntrel Test  Version 3.00\x1b[5m Tue Apr  1 09:30:00 2003 \n \n"
            " By Kel Marrowdene via Orvin Pellam's code and now SSE, SSE2, 3DNow\n\n"
-           "  " + hostileSystem + "\n"
-           "  " + hostileProcessor + "\n"
+           "  " +
+           hostileSystem +
+           "\n"
+           "  " +
+           hostileProcessor +
+           "\n"
            "  Memory 523744 KB, Free 1000 KB\x1b[0m\n"
            "  1 Passes Min 1 K Max 2 K Max Seconds 15\n\n"
            " Size  Single Precision FFTs using SSE\n    K  Millisecond each pass\n    1  0.214\n    2  0.452\n\n"
@@ -89,8 +95,8 @@ TEST_F(HostileLog, FleetShowsTheTextsAndItsJsonEscapesThem) {
     EXPECT_FALSE(Obeyable(fleet.out)) << fleet.out;
     EXPECT_FALSE(Obeyable(fleet.err)) << fleet.err;
     // The group: the processor line, which has no form the report reads, and the version token.
-    EXPECT_TRUE(Contains(fleet.out,
-                         "group 1: 3 entries, CPU \\x1b[?1049h\\x1bc\\x0e\\x1b[8m hidden, version 3.00\\x1b[5m\n"))
+    EXPECT_TRUE(
+        Contains(fleet.out, "group 1: 3 entries, CPU \\x1b[?1049h\\x1bc\\x0e\\x1b[8m hidden, version 3.00\\x1b[5m\n"))
         << fleet.out;
     std::string json = ReadWhole(folder / "fleet.json");
     EXPECT_FALSE(Obeyable(json)) << json;

@@ -64,9 +64,10 @@ CacheReport HandMadeEntry() {
     snprintf(systemSummary.windowsText, sizeof systemSummary.windowsText, "Linux \x1b]0;owned\x07\x1b[2J<b> & \"x\"");
     snprintf(systemSummary.cpuText, sizeof systemSummary.cpuText, "CPU \x1b[31mGenuineIntel\x7f\tx, 1000 MHz");
     snprintf(systemSummary.memoryText, sizeof systemSummary.memoryText, "Memory 523744 KB\x01");
-    const PlatformCache caches[] = {
-        {1, "Data", 32 << 10, 1}, {1, "Instruction", 32 << 10, 1}, {2, "Unified", 1 << 20, 1},
-        {3, "Unified", 32 << 20, 15}};
+    const PlatformCache caches[] = {{1, "Data", 32 << 10, 1},
+                                    {1, "Instruction", 32 << 10, 1},
+                                    {2, "Unified", 1 << 20, 1},
+                                    {3, "Unified", 32 << 20, 15}};
     CacheReport report;
     report.processor = 3;
     report.fromLog = true;
@@ -82,9 +83,9 @@ TEST(BatchPlot, SvgIsWellFormedAndShowsEveryTextOfTheLogVisibly) {
     QString error;
     ASSERT_TRUE(SvgTexts(PlotSvg(report), &texts, &error)) << qPrintable(error);
     const QString all = texts.join("");
-    for (const char* line : {"Linux \\x1b]0;owned\\x07\\x1b[2J<b> & \"x\"",
-                             "CPU \\x1b[31mGenuineIntel\\x7f x, 1000 MHz", "Memory 523744 KB\\x01",
-                             "Zyntrel Test Version 3.00 Wed Jun  4 10:00:00 2025"})
+    for (const char* line :
+         {"Linux \\x1b]0;owned\\x07\\x1b[2J<b> & \"x\"", "CPU \\x1b[31mGenuineIntel\\x7f x, 1000 MHz",
+          "Memory 523744 KB\\x01", "Zyntrel Test Version 3.00 Wed Jun  4 10:00:00 2025"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(line))) << line << "\n" << qPrintable(all);
     for (const QChar c : all) EXPECT_GE(c.unicode(), 0x20) << "a control character";
 

@@ -32,8 +32,8 @@ struct Outcome {
 
 // Runs the program in `dir` with stdin from /dev/null.
 Outcome RunBatch(const QString& dir, const std::string& arguments) {
-    std::string command = "cd '" + dir.toStdString() + "' && '" ZYNTREL_BATCH "' " + arguments +
-                          " </dev/null 2>stderr.txt";
+    std::string command =
+        "cd '" + dir.toStdString() + "' && '" ZYNTREL_BATCH "' " + arguments + " </dev/null 2>stderr.txt";
     Outcome outcome{-1, "", ""};
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -352,8 +352,8 @@ TEST(BatchProgram, CtrlCCountsFromTheFirstMoment) {
         int status = 0;
         waitpid(pid, &status, 0);
         // Before main runs, the default action ends the process: fine too.
-        bool ended = (WIFEXITED(status) && WEXITSTATUS(status) == 130) ||
-                     (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+        bool ended =
+            (WIFEXITED(status) && WEXITSTATUS(status) == 130) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
         EXPECT_TRUE(ended) << delayMs << " ms: status " << status;
         if (delayMs < 0) {
             EXPECT_TRUE(WIFEXITED(status)) << "held back, it reaches the handler";

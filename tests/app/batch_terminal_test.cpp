@@ -26,17 +26,20 @@ TEST(EscKeys, OnlyALoneEscIsAPress) {
     } cases[] = {
         {{"\x1b", ""}, 1},
         {{"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D"}, 0},  // arrows
-        {{"\x1bOP", "\x1bOQ"}, 0},                     // F1, F2
+        {{"\x1bOP", "\x1bOQ"}, 0},                      // F1, F2
         {{"\x1b[15~", "\x1b[24~", "\x1b[1;5A"}, 0},     // F5, F12, Ctrl+Up
-        {{"\x1b[[A"}, 0},                              // F1 on the Linux console
-        {{"\x1bx", "\x1b" "a"}, 0},                    // Alt with a key
-        {{"\x1b", "[A"}, 0},                           // a sequence split between reads
+        {{"\x1b[[A"}, 0},                               // F1 on the Linux console
+        {{"\x1bx",
+          "\x1b"
+          "a"},
+         0},                  // Alt with a key
+        {{"\x1b", "[A"}, 0},  // a sequence split between reads
         {{"\x1b[", "1", "5~"}, 0},
-        {{"\x1b\x1b", ""}, 2},                         // Esc twice
-        {{"\x1b\x1b[A"}, 1},                           // Esc, then an arrow
-        {{"\x1b[A\x1b", ""}, 1},                       // an arrow, then Esc
-        {{"abc\r", "q"}, 0},                           // plain keys
-        {{"\x1b[12", "\x1b", ""}, 1},                  // an unfinished sequence, then Esc
+        {{"\x1b\x1b", ""}, 2},         // Esc twice
+        {{"\x1b\x1b[A"}, 1},           // Esc, then an arrow
+        {{"\x1b[A\x1b", ""}, 1},       // an arrow, then Esc
+        {{"abc\r", "q"}, 0},           // plain keys
+        {{"\x1b[12", "\x1b", ""}, 1},  // an unfinished sequence, then Esc
     };
     for (const auto& c : cases) {
         EscKeyReader reader;
@@ -110,9 +113,7 @@ protected:
     int savedStdin = -1;
 };
 
-bool Matches(const QString& line, const char* pattern) {
-    return QRegularExpression(pattern).match(line).hasMatch();
-}
+bool Matches(const QString& line, const char* pattern) { return QRegularExpression(pattern).match(line).hasMatch(); }
 
 // Each question follows the progress line of the pass that raised it, with
 // one line on what was decided and why; the pass is not shown twice.
@@ -121,8 +122,9 @@ TEST_F(BatchRun, TimeLimitAnswersWithoutATerminalSayWhatAndWhy) {
     // --skip-long: SP 1K asks and skips 2K and 4K; DP 1K the same.
     ASSERT_EQ(lines.size(), 4) << qPrintable(lines.join('\n'));
     EXPECT_TRUE(Matches(lines[0], "^SP 1K pass 1/1 16% [0-9.]+ s$")) << qPrintable(lines[0]);
-    EXPECT_TRUE(Matches(lines[1], "^Test Time Too Long\\?: SP 1K took [0-9.]+ s; next tests likely to take >0 "
-                                  "seconds: skipping the remaining SP sizes \\(--skip-long\\)$"))
+    EXPECT_TRUE(Matches(lines[1],
+                        "^Test Time Too Long\\?: SP 1K took [0-9.]+ s; next tests likely to take >0 "
+                        "seconds: skipping the remaining SP sizes \\(--skip-long\\)$"))
         << qPrintable(lines[1]);
     EXPECT_TRUE(Matches(lines[2], "^DP 1K pass 1/1 66% ")) << qPrintable(lines[2]);
     EXPECT_TRUE(lines[3].contains("skipping the remaining DP sizes (--skip-long)")) << qPrintable(lines[3]);

@@ -16,13 +16,10 @@ TEST(CellText, ValuesBeyondSevenCharactersAreTheLargestThatFits) {
         double value;
         const char* text;
     } cases[] = {
-        {9999999.0, "9999999"},
-        {9999999.49, "9999999"},
-        {9999999.5, "9999999"},
-        {10000000.0, "9999999"},
+        {9999999.0, "9999999"},  {9999999.49, "9999999"},
+        {9999999.5, "9999999"},  {10000000.0, "9999999"},
         {12345678.0, "9999999"},  // was "1234567"
-        {1e300, "9999999"},
-        {std::numeric_limits<double>::infinity(), "9999999"},
+        {1e300, "9999999"},      {std::numeric_limits<double>::infinity(), "9999999"},
         {999999.6, "1000000"},
     };
     for (const auto& c : cases) {

@@ -196,14 +196,16 @@ TEST_F(RunLoop, LoopServesMessagesAndEndsOnQuit) {
     dispatched = 0;
     ShutDown();
     HeadlessResetWindow();
-    static const WindowClass countingClass{"Test", [](int32_t message, int64_t) {
-        if (message != windowCommand) return;  // creation comes before the loop
-        dispatched++;
-        runSettings.minSizeIndex = 0;
-        runSettings.maxSizeIndex = 0;
-        runSettings.passes = 1;
-        StartRun();
-    }, nullptr, nullptr};
+    static const WindowClass countingClass{"Test",
+                                           [](int32_t message, int64_t) {
+                                               if (message != windowCommand) return;  // creation comes before the loop
+                                               dispatched++;
+                                               runSettings.minSizeIndex = 0;
+                                               runSettings.maxSizeIndex = 0;
+                                               runSettings.passes = 1;
+                                               StartRun();
+                                           },
+                                           nullptr, nullptr};
     runHooks.windowClass = &countingClass;
     HeadlessPostMessage(windowCommand, 0);
     EXPECT_EQ(ProgramMain(1), 0);

@@ -103,13 +103,9 @@ struct SimdRuleCase {
 
 TEST_F(SystemSummaryTest, SimdChoiceRules) {
     const SimdRuleCase cases[] = {
-        {1, 1, 1, 1, 1, 1, 1, 1, 1},
-        {1, 0, 1, 0, 0, 1, 0, 0, 0},  // reported but not enabled by the system
-        {0, 1, 0, 1, 0, 1, 0, 0, 0},
-        {1, 1, 0, 0, 0, 1, 1, 0, 0},
-        {0, 0, 1, 1, 0, 1, 0, 1, 0},
-        {0, 0, 0, 0, 1, 1, 0, 0, 1},
-        {1, 1, 1, 1, 1, 0, 0, 0, 0},  // no kernels built in: all clear
+        {1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 1, 0, 0, 1, 0, 0, 0},  // reported but not enabled by the system
+        {0, 1, 0, 1, 0, 1, 0, 0, 0}, {1, 1, 0, 0, 0, 1, 1, 0, 0}, {0, 0, 1, 1, 0, 1, 0, 1, 0},
+        {0, 0, 0, 0, 1, 1, 0, 0, 1}, {1, 1, 1, 1, 1, 0, 0, 0, 0},  // no kernels built in: all clear
     };
     for (const SimdRuleCase& c : cases) {
         systemSummary.hasSse = c.hasSse;

@@ -62,12 +62,18 @@ void PrintTo(const KernelCase& c, std::ostream* os)
 
 class Kernels : public ::testing::TestWithParam<KernelCase> {};
 
-TEST_P(Kernels, SingleButterfliesOfTheFirstGroup) { ExpectOneGroup<EngineSP>(GetParam()); }
-TEST_P(Kernels, DoubleButterfliesOfTheFirstGroup) { ExpectOneGroup<EngineDP>(GetParam()); }
+TEST_P(Kernels, SingleButterfliesOfTheFirstGroup)
+{
+    ExpectOneGroup<EngineSP>(GetParam());
+}
+TEST_P(Kernels, DoubleButterfliesOfTheFirstGroup)
+{
+    ExpectOneGroup<EngineDP>(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Kernels,
-                         ::testing::Values(KernelCase{1, 0, 2}, KernelCase{2, 0, 4},
-                                           KernelCase{4, 0, 8}, KernelCase{4, 4, 16}),
+                         ::testing::Values(KernelCase{1, 0, 2}, KernelCase{2, 0, 4}, KernelCase{4, 0, 8},
+                                           KernelCase{4, 4, 16}),
                          [](const auto& info) {
                              return "Q" + std::to_string(info.param.q) + "_start" +
                                     std::to_string(info.param.start) + "_span" +

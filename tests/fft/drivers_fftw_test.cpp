@@ -68,8 +68,7 @@ void ExpectWithinBounds(int32_t m)
     MakeTables<Engine>(m);
     Engine::MakeTone(1 << m);
     const double toneError = RelativeError<Engine>(m);
-    EXPECT_LE(toneError, toneEpsPerStage * eps * m)
-        << "tone: " << toneError / eps / m << " eps per stage";
+    EXPECT_LE(toneError, toneEpsPerStage * eps * m) << "tone: " << toneError / eps / m << " eps per stage";
     MakeNoise<Engine>(1 << m, 12345u + m);
     const double noiseError = RelativeError<Engine>(m);
     EXPECT_LE(noiseError, noiseEpsPerStage * eps * m)

@@ -41,7 +41,8 @@ TEST_F(Edition2, DoubleKernelsHoldProductsWithA64BitSignificand)
         }
         twiddleSetDP = {{0x1.00000004p0, 0}, {0x1.00000004p0, 0}, {0x1.00000004p0, 0}, {0x1.00000004p0, 0}};
         (extended ? ExtendedButterfly4DP : Butterfly4DP)(8, 0, 8, a.get());
-        for (int32_t i = 4; i < 8; i++) EXPECT_EQ(a[i].re, extended ? -0x1p-60 : 0.0) << "extended " << extended;
+        for (int32_t i = 4; i < 8; i++)
+            EXPECT_EQ(a[i].re, extended ? -0x1p-60 : 0.0) << "extended " << extended;
     }
 }
 

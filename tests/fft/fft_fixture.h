@@ -24,7 +24,10 @@ inline void UseFullWorkspace()
 }
 
 struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
+    void operator()(void* p) const
+    {
+        std::free(p);
+    }
 };
 template <typename T>
 using AlignedArray = std::unique_ptr<T[], FreeDeleter>;
@@ -42,42 +45,102 @@ struct EngineSP {
     using Complex = ComplexSP;
     using Element = float;
     static constexpr const char* name = "SP";
-    static Complex* Data() { return DataSP(); }
-    static Complex* Work() { return WorkSP(); }
-    static Complex* Twiddles() { return TwiddlesSP(); }
-    static Complex* ShortTwiddles() { return ShortTwiddlesSP(); }
-    static void MakeTwiddles(int32_t n) { MakeTwiddlesSP(n, -1); }
+    static Complex* Data()
+    {
+        return DataSP();
+    }
+    static Complex* Work()
+    {
+        return WorkSP();
+    }
+    static Complex* Twiddles()
+    {
+        return TwiddlesSP();
+    }
+    static Complex* ShortTwiddles()
+    {
+        return ShortTwiddlesSP();
+    }
+    static void MakeTwiddles(int32_t n)
+    {
+        MakeTwiddlesSP(n, -1);
+    }
     static void MakeTone(int32_t n)
     {
         const float f = static_cast<float>(n) * 0.0625f;
         MakeSignalSP(n, f, f);
     }
-    static void Plain(int32_t m, int32_t n) { FftPlainSP(m, n); }
-    static void Burst(int32_t m, int32_t n) { FftBurstSP(m, n); }
-    static KernelSP Choose(int32_t halfSpan) { return ChooseKernelSP(halfSpan); }
-    static TwiddleSetSP& Set() { return twiddleSetSP; }
-    static Element Scale(int32_t n) { return static_cast<float>(1.0 / n); }
+    static void Plain(int32_t m, int32_t n)
+    {
+        FftPlainSP(m, n);
+    }
+    static void Burst(int32_t m, int32_t n)
+    {
+        FftBurstSP(m, n);
+    }
+    static KernelSP Choose(int32_t halfSpan)
+    {
+        return ChooseKernelSP(halfSpan);
+    }
+    static TwiddleSetSP& Set()
+    {
+        return twiddleSetSP;
+    }
+    static Element Scale(int32_t n)
+    {
+        return static_cast<float>(1.0 / n);
+    }
 };
 
 struct EngineDP {
     using Complex = ComplexDP;
     using Element = double;
     static constexpr const char* name = "DP";
-    static Complex* Data() { return DataDP(); }
-    static Complex* Work() { return WorkDP(); }
-    static Complex* Twiddles() { return TwiddlesDP(); }
-    static Complex* ShortTwiddles() { return ShortTwiddlesDP(); }
-    static void MakeTwiddles(int32_t n) { MakeTwiddlesDP(n, -1); }
+    static Complex* Data()
+    {
+        return DataDP();
+    }
+    static Complex* Work()
+    {
+        return WorkDP();
+    }
+    static Complex* Twiddles()
+    {
+        return TwiddlesDP();
+    }
+    static Complex* ShortTwiddles()
+    {
+        return ShortTwiddlesDP();
+    }
+    static void MakeTwiddles(int32_t n)
+    {
+        MakeTwiddlesDP(n, -1);
+    }
     static void MakeTone(int32_t n)
     {
         const double f = static_cast<double>(n) * 0.0625;
         MakeSignalDP(n, f, f);
     }
-    static void Plain(int32_t m, int32_t n) { FftPlainDP(m, n); }
-    static void Burst(int32_t m, int32_t n) { FftBurstDP(m, n); }
-    static KernelDP Choose(int32_t halfSpan) { return ChooseKernelDP(halfSpan); }
-    static TwiddleSetDP& Set() { return twiddleSetDP; }
-    static Element Scale(int32_t n) { return 1.0 / n; }
+    static void Plain(int32_t m, int32_t n)
+    {
+        FftPlainDP(m, n);
+    }
+    static void Burst(int32_t m, int32_t n)
+    {
+        FftBurstDP(m, n);
+    }
+    static KernelDP Choose(int32_t halfSpan)
+    {
+        return ChooseKernelDP(halfSpan);
+    }
+    static TwiddleSetDP& Set()
+    {
+        return twiddleSetDP;
+    }
+    static Element Scale(int32_t n)
+    {
+        return 1.0 / n;
+    }
 };
 
 // Fills data with reproducible values in [-1, 1): a signal that, unlike the
@@ -108,7 +171,10 @@ void MakeTables(int32_t m)
 
 class FftTest : public ::testing::Test {
 protected:
-    void SetUp() override { UseFullWorkspace(); }
+    void SetUp() override
+    {
+        UseFullWorkspace();
+    }
 };
 
 // A precision and a size exponent, for tables of driver cases.

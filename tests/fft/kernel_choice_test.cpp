@@ -39,7 +39,8 @@ void ExpectRow(Kernel (*choose)(int32_t), const KernelRow<Kernel>& row)
 std::vector<SimdChoice> EveryChoice()
 {
     std::vector<SimdChoice> choices;
-    for (int32_t bits = 0; bits < 8; bits++) choices.push_back(Choice(bits & 1, (bits >> 1) & 1, (bits >> 2) & 1));
+    for (int32_t bits = 0; bits < 8; bits++)
+        choices.push_back(Choice(bits & 1, (bits >> 1) & 1, (bits >> 2) & 1));
     return choices;
 }
 
@@ -50,8 +51,8 @@ TEST_F(KernelChoice, FollowsTheSelectionTables)
 {
     for (const SimdChoice c : EveryChoice()) {
         simdChoice = c;
-        SCOPED_TRACE(testing::Message() << "useSse " << c.useSse << " useSse2 " << c.useSse2 << " use3dNow "
-                                        << c.use3dNow);
+        SCOPED_TRACE(testing::Message()
+                     << "useSse " << c.useSse << " useSse2 " << c.useSse2 << " use3dNow " << c.use3dNow);
         ExpectRow(ChooseKernelSP, ExpectedSP(c.useSse, c.use3dNow));
         ExpectRow(ChooseKernelDP, ExpectedDP(c.useSse2));
         EXPECT_EQ(ChoosePermuteDP(), c.useSse2 ? Sse2PermuteDP : nullptr);
@@ -79,8 +80,10 @@ TEST_F(KernelChoice, Version2EditionOnlyExtended)
     fftExtendedPrecision = 1;
     for (const SimdChoice c : EveryChoice()) {
         simdChoice = c;
-        ExpectRow<KernelSP>(ChooseKernelSP, {ExtendedButterfly1SP, ExtendedButterfly2SP, ExtendedButterfly4SP});
-        ExpectRow<KernelDP>(ChooseKernelDP, {ExtendedButterfly1DP, ExtendedButterfly2DP, ExtendedButterfly4DP});
+        ExpectRow<KernelSP>(ChooseKernelSP,
+                            {ExtendedButterfly1SP, ExtendedButterfly2SP, ExtendedButterfly4SP});
+        ExpectRow<KernelDP>(ChooseKernelDP,
+                            {ExtendedButterfly1DP, ExtendedButterfly2DP, ExtendedButterfly4DP});
         EXPECT_EQ(ChoosePermuteDP(), nullptr);
     }
 }

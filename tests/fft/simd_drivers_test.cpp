@@ -77,7 +77,8 @@ TEST_F(SimdDrivers, SseRunsEqual3DNowRunsBitForBit)
 TEST_F(SimdDrivers, OneBlockEqualsThePlainDriverUnderEveryChoice)
 {
     for (const SimdChoice choice : {Choice(1, 0, 0), Choice(0, 0, 1), Choice(1, 0, 1)})
-        EXPECT_TRUE(BitIdentical(Transform<EngineSP>(13, true, choice), Transform<EngineSP>(13, false, choice)))
+        EXPECT_TRUE(
+            BitIdentical(Transform<EngineSP>(13, true, choice), Transform<EngineSP>(13, false, choice)))
             << "useSse " << choice.useSse << " use3dNow " << choice.use3dNow;
     EXPECT_TRUE(BitIdentical(Transform<EngineDP>(13, true, Choice(0, 1, 0)),
                              Transform<EngineDP>(13, false, Choice(0, 1, 0))));

@@ -8,9 +8,9 @@ namespace {
 
 unsigned char* RegionStart(int32_t region)
 {
-    unsigned char* const starts[fftRegionCount] = {
-        fftWorkspace.work, fftWorkspace.data, fftWorkspace.twiddles, fftWorkspace.shortTwiddles,
-        reinterpret_cast<unsigned char*>(fftWorkspace.bitReverse)};
+    unsigned char* const starts[fftRegionCount] = {fftWorkspace.work, fftWorkspace.data,
+                                                   fftWorkspace.twiddles, fftWorkspace.shortTwiddles,
+                                                   reinterpret_cast<unsigned char*>(fftWorkspace.bitReverse)};
     return starts[region];
 }
 
@@ -22,7 +22,8 @@ size_t RegionReserved(int32_t region)
 template <typename Engine>
 FftWorkingSet Count(int32_t m)
 {
-    return sizeof(typename Engine::Complex) == sizeof(ComplexSP) ? CountWorkingSetSP(m) : CountWorkingSetDP(m);
+    return sizeof(typename Engine::Complex) == sizeof(ComplexSP) ? CountWorkingSetSP(m)
+                                                                 : CountWorkingSetDP(m);
 }
 
 // The step's tables and a signal with weight in every bin, then the step's driver.
@@ -44,8 +45,8 @@ template <typename Engine>
 std::vector<unsigned char> Result(int32_t m)
 {
     const size_t bytes = sizeof(typename Engine::Complex) << m;
-    const unsigned char* out = reinterpret_cast<const unsigned char*>(
-        m <= plainDriverMaxExponent ? Engine::Data() : Engine::Work());
+    const unsigned char* out =
+        reinterpret_cast<const unsigned char*>(m <= plainDriverMaxExponent ? Engine::Data() : Engine::Work());
     return std::vector<unsigned char>(out, out + bytes);
 }
 
@@ -71,7 +72,8 @@ void ExpectCountMatchesUse(int32_t m)
 
     size_t lastChanged[fftRegionCount] = {};
     for (unsigned char sentinel : {0xa5, 0x5a}) {
-        std::memset(fftWorkspace.base, sentinel, static_cast<size_t>(workspaceBytesPerPoint) * fftWorkspace.points);
+        std::memset(fftWorkspace.base, sentinel,
+                    static_cast<size_t>(workspaceBytesPerPoint) * fftWorkspace.points);
         BuildAndTransform<Engine>(m);
         Transform<Engine>(m);
         for (int32_t r = 0; r < fftRegionCount; r++)
@@ -124,7 +126,8 @@ TEST(WorkingSetLayout, FitsTheRegionsOfTheLargestSize)
     for (int32_t m = 10; m <= 20; m++)
         for (const FftWorkingSet& set : {CountWorkingSetSP(m), CountWorkingSetDP(m)}) {
             for (int32_t r = 0; r < fftRegionCount; r++)
-                EXPECT_LE(set.regionBytes[r], int64_t{regionBytesPerPoint[r]} << m) << "m " << m << " region " << r;
+                EXPECT_LE(set.regionBytes[r], int64_t{regionBytesPerPoint[r]} << m)
+                    << "m " << m << " region " << r;
             EXPECT_LE(set.totalBytes, int64_t{workspaceBytesPerPoint} << m);
         }
     // 1K single precision in place: 8 KB of data, 4 KB of twiddles, 4 KB of

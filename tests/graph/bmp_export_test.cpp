@@ -64,21 +64,25 @@ TEST_F(BmpExportTest, HeadersAndPaletteOfA632By434Window) {
     std::vector<uint8_t> file = Save(632, 434);
     ASSERT_EQ(file.size(), 137262u);
     const uint8_t expected[118] = {
-        'B', 'M', 0x2E, 0x18, 0x02, 0x00, 0, 0, 0, 0, 118, 0, 0, 0,  // file header
-        40, 0, 0, 0, 0x78, 0x02, 0, 0, 0xB2, 0x01, 0, 0, 1, 0, 4, 0,  // size, width, height, planes, bits
-        0, 0, 0, 0, 0xB8, 0x17, 0x02, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,   // compression, image bytes, resolutions
-        0, 0, 0, 0, 0, 0, 0, 0,                                       // colours used, important
-        0, 0, 0, 0, 128, 0, 0, 0, 0, 128, 0, 0, 128, 128, 0, 0,       // palette: blue, green, red, 0
-        0, 0, 128, 0, 128, 0, 128, 0, 0, 128, 128, 0, 128, 128, 128, 0,
-        192, 192, 192, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0,
-        0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 255, 255, 0,
+        'B', 'M', 0x2E, 0x18, 0x02, 0x00, 0,    0,    0,    0,    118, 0,   0,   0,  // file header
+        40,  0,   0,    0,    0x78, 0x02, 0,    0,    0xB2, 0x01, 0,   0,   1,   0,   4,   0,  // size, width, height, planes, bits
+        0,   0,   0,    0,    0xB8, 0x17, 0x02, 0x00, 0,    0,    0,   0,   0,   0,   0,   0,  // compression, image bytes, resolutions
+        0,   0,   0,    0,    0,    0,    0,    0,  // colours used, important
+        0,   0,   0,    0,    128,  0,    0,    0,    0,    128,  0,   0,   128, 128, 0,   0,  // palette: blue, green, red, 0
+        0,   0,   128,  0,    128,  0,    128,  0,    0,    128,  128, 0,   128, 128, 128, 0, 192,
+        192, 192, 0,    255,  0,    0,    0,    0,    255,  0,    0,   255, 255, 0,   0,   0, 0,
+        255, 0,   255,  0,    255,  0,    0,    255,  255,  0,    255, 255, 255, 0,
     };
     for (size_t i = 0; i < sizeof expected; i++) EXPECT_EQ(file[i], expected[i]) << "byte " << i;
 }
 
 TEST_F(BmpExportTest, RowsArePaddedToFourBytes) {
-    const int32_t cases[][3] = {  // client width, row bytes, pixel bytes of a row
-        {632, 316, 316}, {628, 316, 314}, {631, 316, 314}, {8, 4, 4}, {4, 4, 2}};
+    const int32_t cases[][3] = {// client width, row bytes, pixel bytes of a row
+                                {632, 316, 316},
+                                {628, 316, 314},
+                                {631, 316, 314},
+                                {8, 4, 4},
+                                {4, 4, 2}};
     for (const auto& c : cases) {
         std::vector<uint8_t> file = Save(c[0], 50);
         ASSERT_EQ(file.size(), 118u + c[1] * 50u) << "width " << c[0];
@@ -97,9 +101,9 @@ TEST_F(BmpExportTest, FirstPixelByteIsTheBottomRowsLeftmostPair) {
     runState.currentSizeIndex = 0;
     std::vector<uint8_t> file = Save(632, 46);
     ASSERT_EQ(file.size(), 118u + 316u * 46u);
-    EXPECT_EQ(file[118], 0xCC);            // red, red: the highlighted cell at y = 45
-    EXPECT_EQ(file[118 + 134 / 2], 0xFC);  // white at x = 134, the red bar from 135
-    EXPECT_EQ(file[118 + 614 / 2], 0xC0);  // the bar's last pixel, the black frame
+    EXPECT_EQ(file[118], 0xCC);             // red, red: the highlighted cell at y = 45
+    EXPECT_EQ(file[118 + 134 / 2], 0xFC);   // white at x = 134, the red bar from 135
+    EXPECT_EQ(file[118 + 614 / 2], 0xC0);   // the bar's last pixel, the black frame
     EXPECT_EQ(file[118 + 316 * 45], 0xFF);  // the top row, last in the file
 }
 

@@ -112,10 +112,8 @@ TEST_F(ComparisonGraphTest, TableShowsTheMemoryOfEachSize) {
     double sp[sizeCountMax] = {1.5, 0.5, 1.0, 2.0, 1.25, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     Compare(sp, sp);
     const MemoryRow rows[] = {
-        {0, "   1     16 ", "                28 "},
-        {3, "   8    128 ", "               224 "},
-        {4, "  16    256+", "               448+"},
-        {5, "  32    512+", "               896+"},
+        {0, "   1     16 ", "                28 "},  {3, "   8    128 ", "               224 "},
+        {4, "  16    256+", "               448+"},  {5, "  32    512+", "               896+"},
         {10, "1024  16384+", "             28672+"},
     };
     for (const MemoryRow& r : rows) {
@@ -135,8 +133,7 @@ TEST_F(ComparisonGraphTest, AxisAndBarsFollowTheRatios) {
     ExpectText(135 - kCw / 2, 331, "0", kBlack, kWhite, "Courier New", 11, 0, 1);
     for (int32_t v = 1; v <= 10; v++) {
         int32_t p = v == 10 ? 0 : -1;  // three characters
-        ExpectText(135 + 48 * v - 2 * kCw - p * kCw / 2, 331, labels[v - 1], kBlack, kWhite, "Courier New", 11, 0,
-                   1);
+        ExpectText(135 + 48 * v - 2 * kCw - p * kCw / 2, 331, labels[v - 1], kBlack, kWhite, "Courier New", 11, 0, 1);
     }
     // 480 x 1.37 / 2 = 328.8: the 1K SP lines end at x = 463, painted to 462.
     EXPECT_TRUE(AllOf(136, 45, 462, 49, kRed));

@@ -62,8 +62,7 @@ protected:
     // text is drawn alone on a white reference surface and the region of
     // `width` x `height` pixels from (x, y + skip) is compared pixel by pixel.
     static void ExpectText(int32_t x, int32_t y, const char* text, uint32_t ink, uint32_t back,
-                           const char* face = "Courier New", int32_t pixels = 11, int32_t width = 0,
-                           int32_t skip = 0) {
+                           const char* face = "Courier New", int32_t pixels = 11, int32_t width = 0, int32_t skip = 0) {
         int32_t w, h;
         PlatformCanvasSize(HeadlessWindowCanvas(), &w, &h);
         GraphCanvas* ref = PlatformCreateCanvas(w, h);

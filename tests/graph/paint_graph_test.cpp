@@ -193,7 +193,7 @@ TEST_F(PaintGraphTest, HighlightsFlashTheRowBeingMeasured) {
 }
 
 struct AxisCase {
-    double largest;  // 0.0: no values
+    double largest;          // 0.0: no values
     const char* labels[10];  // ticks 1 to 9, then the end label
 };
 

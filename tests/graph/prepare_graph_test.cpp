@@ -12,8 +12,9 @@ struct AutoScaleCase {
 
 TEST_F(PrepareGraphTest, AutomaticScaleIsTheFirstCandidateNotBelowTheLargestValue) {
     const AutoScaleCase cases[] = {
-        {0.37, 0.4}, {1.0, 1.0}, {1.02, 2.0}, {12.5, 20.0}, {0.0042, 0.005}, {0.0, 0.001},
-        {0.001, 0.001}, {1.37, 2.0}, {9999999.0, 10000000.0},
+        {0.37, 0.4},    {1.0, 1.0},      {1.02, 2.0},
+        {12.5, 20.0},   {0.0042, 0.005}, {0.0, 0.001},
+        {0.001, 0.001}, {1.37, 2.0},     {9999999.0, 10000000.0},
     };
     for (const AutoScaleCase& c : cases) {
         ClearResults(runSettings.maxPasses);
@@ -46,8 +47,8 @@ TEST_F(PrepareGraphTest, EveryScaleChoiceIsItsOwnAxisMaximum) {
 
 TEST_F(PrepareGraphTest, FixedScaleCutsOnlyCellsAboveIt) {
     runSettings.graphScale = 0.5;
-    resultsTable.sp[2][1] = 0.5;                           // equal: kept, no flag
-    resultsTable.sp[4][3] = std::nextafter(0.5, 1.0);      // just above: cut, flagged
+    resultsTable.sp[2][1] = 0.5;                       // equal: kept, no flag
+    resultsTable.sp[4][3] = std::nextafter(0.5, 1.0);  // just above: cut, flagged
     resultsTable.dp[4][0] = 7.0;
     resultsTable.dp[4][1] = 0.25;
     PrepareGraph();

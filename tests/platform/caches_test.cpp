@@ -22,13 +22,16 @@ std::string Describe(const char* root, int cpu) {
 TEST(PlatformCaches, ReadsEachProcessorsLevelsFromTheTree) {
     FakeSysfs sysfs;
     // Listed out of order, as index numbers need not follow the levels.
-    sysfs.AddCpu(0, {{"3", "Unified", "32768K", "0-14"}, {"1", "Data", "48K", "0"}, {"1", "Instruction", "32K", "0"},
+    sysfs.AddCpu(0, {{"3", "Unified", "32768K", "0-14"},
+                     {"1", "Data", "48K", "0"},
+                     {"1", "Instruction", "32K", "0"},
                      {"2", "Unified", "2M", "0,15"}});
     sysfs.AddCpu(1, {{"1", "Data", "32K"}, {"2", "Unified", "1024K", "0-3,8-11"}});
     // Entries missing a field, or with one that is no number, are left out; a bare number is bytes.
     sysfs.AddCpu(2, {{"1", "Data", ""}, {"x", "Data", "32K"}, {"2", "Unified", "512"}, {"3", "", "8M"}});
     // A size that does not fit 64 bits is left out, the rest kept.
-    sysfs.AddCpu(3, {{"1", "Data", "9223372036854775807K"}, {"2", "Unified", "18446744073709551616"},
+    sysfs.AddCpu(3, {{"1", "Data", "9223372036854775807K"},
+                     {"2", "Unified", "18446744073709551616"},
                      {"3", "Unified", "8M", "0-"}});
     sysfs.AddCpu(4, {});
     const char* root = sysfs.root.c_str();
@@ -102,11 +105,10 @@ TEST(PlatformNoise, StealIsTheEighthFigureOfTheProcessorsLine) {
         int64_t ticksPerSecond;
         int64_t ms;
     } cases[] = {
-        {0, 100, 120}, {1, 100, 60}, {10, 100, 2500}, {10, 250, 1000},
-        {11, 100, -1},  // a kernel without the steal column
-        {2, 100, -1},   // no such processor
-        {-1, 100, -1},
-        {0, 0, -1},
+        {0, 100, 120},   {1, 100, 60},  {10, 100, 2500},
+        {10, 250, 1000}, {11, 100, -1},  // a kernel without the steal column
+        {2, 100, -1},                    // no such processor
+        {-1, 100, -1},   {0, 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlatformParseStealMs(stat, strlen(stat), c.cpu, c.ticksPerSecond), c.ms) << "cpu" << c.cpu;

@@ -24,6 +24,7 @@ TEST(Clock, CtimeHas24CharactersAndALineFeed) {
     PlatformCtime(text);
     EXPECT_EQ(text[25], '\0');
     EXPECT_EQ(strlen(text), 25u);
-    EXPECT_TRUE(std::regex_match(text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n")))
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n")))
         << text;
 }

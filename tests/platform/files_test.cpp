@@ -1,6 +1,6 @@
 // Tests of files read whole, appended whole or not at all, replaced whole, and of directories entered by long paths.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -102,7 +102,7 @@ TEST_F(FilesTest, ReadsEveryKindOfInputOnceAndWithinTheLimit) {
 
     EXPECT_EQ(Read((folder / "missing.txt").string(), 100, &text), fileCannotOpen);
     EXPECT_EQ(Read(folder.string(), 100, &text), fileCannotOpen);  // a folder
-    EXPECT_EQ(Read("/dev/zero", 1 << 20, &text), fileTooLarge);     // endless
+    EXPECT_EQ(Read("/dev/zero", 1 << 20, &text), fileTooLarge);    // endless
 
     // A named pipe without a writer reads as empty instead of waiting.
     std::string fifo = (folder / "fifo").string();

@@ -33,9 +33,7 @@ TEST(Timestamp, Advances) {
     EXPECT_GT(PlatformTimestamp(), t0);
 }
 
-static void ReadAddressZero() {
-    asm volatile("movq 0, %%rax" ::: "rax", "memory");
-}
+static void ReadAddressZero() { asm volatile("movq 0, %%rax" ::: "rax", "memory"); }
 
 TEST(FaultGuard, ReportsTheFaultOfEachInstruction) {
     EXPECT_EQ(PlatformFaultGuard(PlatformUd2), faultIllegalInstruction);

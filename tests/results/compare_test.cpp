@@ -1,6 +1,6 @@
 // tests/results/compare_test.cpp: the sets of a comparison, the ratio tables and the comparison report.
-#include "tests/results/reader_fixture.h"
 #include "tests/file_size_limit.h"
+#include "tests/results/reader_fixture.h"
 
 namespace {
 
@@ -23,17 +23,11 @@ std::vector<std::string> BarLines(const std::string& report, const std::string& 
     return {};
 }
 
-std::vector<std::string> SpBars(const std::string& report) {
-    return BarLines(report, " Memory 16KB,");
-}
+std::vector<std::string> SpBars(const std::string& report) { return BarLines(report, " Memory 16KB,"); }
 
-std::vector<std::string> DpBars(const std::string& report) {
-    return BarLines(report, " Memory 28KB,");
-}
+std::vector<std::string> DpBars(const std::string& report) { return BarLines(report, " Memory 28KB,"); }
 
-std::string Bar(int hashes, const std::string& tail = "") {
-    return std::string(hashes, '#') + tail;
-}
+std::string Bar(int hashes, const std::string& tail = "") { return std::string(hashes, '#') + tail; }
 
 class CompareTest : public ReaderTest {
 protected:
@@ -258,8 +252,7 @@ TEST_F(CompareTest, CancelledFirstChoiceComparesWithNothing) {
 
     // A report saved now still compares the old A's minimum times with B's.
     std::string report = WriteReport();
-    EXPECT_NE(report.find("\n A " + previousLabel + "\n B " + std::string(w51).substr(0, 48) + "\n"),
-              std::string::npos)
+    EXPECT_NE(report.find("\n A " + previousLabel + "\n B " + std::string(w51).substr(0, 48) + "\n"), std::string::npos)
         << report;
     EXPECT_EQ(SpBars(report)[0].substr(0, 7), " 0.84  ") << report;  // 0.244 / 0.290
 }

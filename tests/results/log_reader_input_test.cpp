@@ -16,9 +16,15 @@ std::string OneSizeEntry(const std::string& spRow, const std::string& dpRow, int
            "  Windows NT Version 5.1, build 2600, Service Pack 1\n"
            "  CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 1000 MHz\n"
            "  From GlobalMemoryStatus: Size 523744 KB, Free 301236 KB\n"
-           "  " + std::to_string(passes) + " Passes Min 1 K Max 1 K Max Seconds 15\n\n"
-           " Size  Single Precision FFTs using SSE\n    K  Millisecond each pass\n" + spRow + "\n"
-           "\n Size  Double Precision FFTs using SSE2\n    K  Millisecond each pass\n" + dpRow + "\n"
+           "  " +
+           std::to_string(passes) +
+           " Passes Min 1 K Max 1 K Max Seconds 15\n\n"
+           " Size  Single Precision FFTs using SSE\n    K  Millisecond each pass\n" +
+           spRow +
+           "\n"
+           "\n Size  Double Precision FFTs using SSE2\n    K  Millisecond each pass\n" +
+           dpRow +
+           "\n"
            "\n               End FFT Test Tue Apr 15 09:05:19 2003\n\n";
 }
 
@@ -27,9 +33,8 @@ TEST_F(ReaderTest, FieldsConvertAsADecimalConversionDoes) {
         const char* field;
         double value;
     } cases[] = {
-        {"  +1.50", 1.5},  {" 1e-1  ", 0.1},  {"  -2.5 ", -2.5}, {"  1E+2 ", 100.0}, {"  1e   ", 1.0},
-        {"   .5  ", 0.5},  {"   5.  ", 5.0},  {"    inf", 0.0},  {"    nan", 0.0},   {" 0x1A  ", 0.0},
-        {"9e99999", 0.0},  {"  -.e1 ", 0.0},
+        {"  +1.50", 1.5}, {" 1e-1  ", 0.1}, {"  -2.5 ", -2.5}, {"  1E+2 ", 100.0}, {"  1e   ", 1.0}, {"   .5  ", 0.5},
+        {"   5.  ", 5.0}, {"    inf", 0.0}, {"    nan", 0.0},  {" 0x1A  ", 0.0},   {"9e99999", 0.0}, {"  -.e1 ", 0.0},
     };
     std::string row = "    1";
     for (const auto& c : cases) row += c.field;
@@ -37,7 +42,8 @@ TEST_F(ReaderTest, FieldsConvertAsADecimalConversionDoes) {
     WriteWhole("fields.txt", OneSizeEntry(row, "    1  0.250", 12));
     ASSERT_EQ(Load("fields.txt"), 1);
     ASSERT_EQ(paints.size(), 1u);
-    for (size_t j = 0; j < std::size(cases); j++) EXPECT_DOUBLE_EQ(resultsTable.sp[0][j], cases[j].value) << cases[j].field;
+    for (size_t j = 0; j < std::size(cases); j++)
+        EXPECT_DOUBLE_EQ(resultsTable.sp[0][j], cases[j].value) << cases[j].field;
     EXPECT_EQ(lastLoadedCutFrom, -1);
 }
 
@@ -90,9 +96,7 @@ TEST_F(ReaderTest, LogsOfEveryKindAreReadOnceOrRefused) {
     fs::current_path(scratch);
     fs::create_directory("folder.txt");
     ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
-    {
-        std::ofstream huge("huge.txt");
-    }
+    { std::ofstream huge("huge.txt"); }
     ASSERT_EQ(truncate("huge.txt", (off_t{256} << 20) + 1), 0);
     const struct {
         const char* name;

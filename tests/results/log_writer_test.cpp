@@ -129,8 +129,8 @@ TEST(CellTextTest, ThresholdsInOrder) {
         double value;
         const char* text;
     } cases[] = {
-        {100.0, "    100"},  {99.99, "  100.0"}, {10.0, "   10.0"},  {9.999, "  10.00"}, {1.0, "   1.00"},
-        {0.9999, "  1.000"}, {0.1234, "  0.123"}, {123.4, "    123"}, {0.0, "       "},  {1234567.0, "1234567"},
+        {100.0, "    100"},  {99.99, "  100.0"},  {10.0, "   10.0"},  {9.999, "  10.00"}, {1.0, "   1.00"},
+        {0.9999, "  1.000"}, {0.1234, "  0.123"}, {123.4, "    123"}, {0.0, "       "},   {1234567.0, "1234567"},
     };
     for (const auto& c : cases) {
         char out[8];
@@ -180,8 +180,7 @@ TEST_F(LogWriterTest, HeadingsNameTheKernelsInUse) {
         std::string log = WriteOk();
         EXPECT_NE(log.find(std::string("\n\n") + c.single + "    K  Millisecond each pass\n"), std::string::npos)
             << log;
-        EXPECT_NE(log.find(std::string("\n\n") + c.dbl + "    K  Millisecond each pass\n"), std::string::npos)
-            << log;
+        EXPECT_NE(log.find(std::string("\n\n") + c.dbl + "    K  Millisecond each pass\n"), std::string::npos) << log;
     }
 }
 
@@ -312,8 +311,7 @@ TEST_F(LogWriterTest, FailedWriteLeavesOnlyWholeEntries) {
 // wherever the current directory is.
 TEST_F(LogWriterTest, RelativeNameNeedsTheStartDirectory) {
     fs::current_path(directory);
-    snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s",
-             (directory / "gone").c_str());
+    snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s", (directory / "gone").c_str());
     EXPECT_EQ(WriteLogEntry(), 0);
     ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
     EXPECT_EQ(HeadlessMessageBoxes()[0].text, "Cannot open log file");

@@ -40,10 +40,18 @@ inline void RecordPaint() {
         MinTimes[0][i] = runSettings.sizeK[i] * SizeMinimum(resultsTable.sp, i);
         MinTimes[1][i] = runSettings.sizeK[i] * SizeMinimum(resultsTable.dp, i);
     }
-    Painted p{resultsTable.versionText, resultsTable.dateTimeText, systemSummary.windowsText,
-              systemSummary.cpuText,    runSettings.passes,        runSettings.minSizeIndex,
-              runSettings.maxSizeIndex, runSettings.maxSeconds,    systemSummary.memoryKB,
-              runState.compareMode,     {},                        {}};
+    Painted p{resultsTable.versionText,
+              resultsTable.dateTimeText,
+              systemSummary.windowsText,
+              systemSummary.cpuText,
+              runSettings.passes,
+              runSettings.minSizeIndex,
+              runSettings.maxSizeIndex,
+              runSettings.maxSeconds,
+              systemSummary.memoryKB,
+              runState.compareMode,
+              {},
+              {}};
     memcpy(p.sp, resultsTable.sp, sizeof p.sp);
     memcpy(p.dp, resultsTable.dp, sizeof p.dp);
     paints.push_back(p);

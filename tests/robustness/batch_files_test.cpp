@@ -156,8 +156,7 @@ TEST_F(BatchFiles, FailedWritesAreReported) {
     // Standard output: 1, or 3 where the run's entry was logged.
     Outcome shown = RunBatch(folder.string(), "show a.txt >/dev/full");
     EXPECT_EQ(shown.status, 1);
-    EXPECT_NE(shown.err.find("Cannot write standard output (No space left on device)"), std::string::npos)
-        << shown.err;
+    EXPECT_NE(shown.err.find("Cannot write standard output (No space left on device)"), std::string::npos) << shown.err;
     EXPECT_EQ(RunBatch(folder.string(), "compare a.txt a.txt >/dev/full").status, 1);
     Outcome run = RunBatch(folder.string(), "run --passes 1 --max 1 --log runs.txt >/dev/full");
     EXPECT_EQ(run.status, 3) << run.err;
@@ -211,13 +210,14 @@ TEST_F(BatchFiles, FailuresSayWhy) {
         size_t at = outcome.err.find(c.line + std::string("\n"));
         EXPECT_NE(at, std::string::npos) << c.arguments << "\n" << outcome.err;
         EXPECT_EQ(outcome.err.find("Cannot "), outcome.err.find(": Cannot ") + 2) << "once\n" << outcome.err;
-        EXPECT_EQ(outcome.err.find("Cannot ", outcome.err.find("Cannot ") + 1), std::string::npos)
-            << "once\n" << outcome.err;
+        EXPECT_EQ(outcome.err.find("Cannot ", outcome.err.find("Cannot ") + 1), std::string::npos) << "once\n"
+                                                                                                   << outcome.err;
     }
     // Each its own reason.
     Outcome both = RunBatch(folder.string(), "compare none.txt here/file.txt/b.txt");
-    EXPECT_EQ(both.err, "none.txt: Cannot open graph log file (No such file or directory)\n"
-                        "here/file.txt/b.txt: Cannot open graph log file (Not a directory)\n");
+    EXPECT_EQ(both.err,
+              "none.txt: Cannot open graph log file (No such file or directory)\n"
+              "here/file.txt/b.txt: Cannot open graph log file (Not a directory)\n");
 }
 
 // A replacement killed between writing and renaming leaves a file named with
@@ -231,8 +231,7 @@ TEST_F(BatchFiles, TemporaryFilesOfEndedProcessesAreRemoved) {
     const std::string gone = ".zyntrel-" + std::to_string(ended) + "-";
     const std::string live = ".zyntrel-" + std::to_string(getpid()) + "-123456";
     const std::string names[] = {gone + "123456", live, gone + "654321", gone + "12345", ".zyntrel-ab12cd"};
-    for (const std::string& name : names)
-        std::ofstream(folder / name) << "left behind";
+    for (const std::string& name : names) std::ofstream(folder / name) << "left behind";
     bool root = geteuid() == 0;
     if (root) {
         ASSERT_EQ(RunScript(folder.string(), "chown nobody " + Quoted(gone + "654321")).status, 0);
@@ -253,8 +252,8 @@ TEST_F(BatchFiles, OddNamesWork) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(folder / "logs of é and ü" / "runs 日本.txt"));
     EXPECT_TRUE(fs::exists(folder / "a picture ñ.png"));
-    Outcome shown = RunBatch(folder.string(), "show " + Quoted("logs of é and ü/runs 日本.txt") + " --bmp " +
-                                                  Quoted("b é.bmp"));
+    Outcome shown =
+        RunBatch(folder.string(), "show " + Quoted("logs of é and ü/runs 日本.txt") + " --bmp " + Quoted("b é.bmp"));
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_TRUE(fs::exists(folder / "b é.bmp"));
 

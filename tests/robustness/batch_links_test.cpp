@@ -122,7 +122,9 @@ TEST_F(BatchLinks, PermissionsOfReplacedAndNewFiles) {
     fs::permissions(folder / "old.png", static_cast<fs::perms>(0604));
     Outcome outcome = RunScript(folder.string(), "umask 027 && " + Batch() +
                                                      " show a.txt --png old.png --bmp new.bmp --plot new.svg"
-                                                     " && " + Batch() + " run --passes 1 --max 1 --log new.txt"
+                                                     " && " +
+                                                     Batch() +
+                                                     " run --passes 1 --max 1 --log new.txt"
                                                      " --json new.json >/dev/null");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(ReadWhole(folder / "old.png"), "old");

@@ -50,12 +50,11 @@ TEST_F(FileSizeLimit, TheLogIsCutBackAndTheRunSaysSo) {
 
 TEST_F(FileSizeLimit, ImagesFailAndTheOldOnesStay) {
     for (const char* old : {"old.bmp", "old.png", "old.svg"}) std::ofstream(folder / old) << "the old " << old;
-    Outcome shown =
-        RunScript(folder.string(), limited + "show a.txt --bmp old.bmp --png old.png --plot old.svg)");
+    Outcome shown = RunScript(folder.string(), limited + "show a.txt --bmp old.bmp --png old.png --plot old.svg)");
     EXPECT_EQ(shown.status, 3) << "153 is SIGXFSZ\n" << shown.err;
-    for (const char* line : {"old.bmp: Cannot write file (File too large)\n",
-                             "old.png: Cannot write PNG file (File too large)\n",
-                             "old.svg: Cannot write plot file (File too large)\n"})
+    for (const char* line :
+         {"old.bmp: Cannot write file (File too large)\n", "old.png: Cannot write PNG file (File too large)\n",
+          "old.svg: Cannot write plot file (File too large)\n"})
         EXPECT_NE(shown.err.find(line), std::string::npos) << line << shown.err;
     for (const char* old : {"old.bmp", "old.png", "old.svg"})
         EXPECT_EQ(ReadWhole(folder / old), std::string("the old ") + old);

@@ -68,9 +68,10 @@ TEST_F(Robustness, IntactEntriesSurviveEveryCutAndEveryRemovedByte) {
         found += here;
         damagedLoaded += paints.size() - here;
     }
-    printf("robustness: %zu cuts of a %zu-byte three-entry log: %zu intact entries expected, %zu read exactly; "
-           "%zu cut entries loaded in part\n",
-           log.size() + 1, log.size(), expected, found, damagedLoaded);
+    printf(
+        "robustness: %zu cuts of a %zu-byte three-entry log: %zu intact entries expected, %zu read exactly; "
+        "%zu cut entries loaded in part\n",
+        log.size() + 1, log.size(), expected, found, damagedLoaded);
 
     // Entry 1 cut at every offset, entries 2 and 3 whole after it; then each
     // single byte of entry 1 removed. Entry 1 never takes a neighbour with it.
@@ -79,7 +80,8 @@ TEST_F(Robustness, IntactEntriesSurviveEveryCutAndEveryRemovedByte) {
         const char* damage;
         std::string (*make)(const std::string& log, size_t at, size_t end1);
     } damages[] = {
-        {"entry 1 cut at", [](const std::string& l, size_t at, size_t end1) { return l.substr(0, at) + l.substr(end1); }},
+        {"entry 1 cut at",
+         [](const std::string& l, size_t at, size_t end1) { return l.substr(0, at) + l.substr(end1); }},
         {"byte removed at", [](const std::string& l, size_t at, size_t) { return l.substr(0, at) + l.substr(at + 1); }},
     };
     for (const auto& d : damages) {
@@ -91,9 +93,10 @@ TEST_F(Robustness, IntactEntriesSurviveEveryCutAndEveryRemovedByte) {
             neighbours += here;
             firstKept += Found({whole[0]});
         }
-        printf("robustness: %s each of entry 1's %zu offsets: entries 2 and 3 read exactly %zu of %zu times; "
-               "entry 1 still read exactly %zu times\n",
-               d.damage, cases, neighbours, 2 * cases, firstKept);
+        printf(
+            "robustness: %s each of entry 1's %zu offsets: entries 2 and 3 read exactly %zu of %zu times; "
+            "entry 1 still read exactly %zu times\n",
+            d.damage, cases, neighbours, 2 * cases, firstKept);
     }
 }
 
@@ -282,13 +285,14 @@ TEST_F(Robustness, FullDiskLeavesEveryFileAsItWas) {
     EXPECT_EQ(ReadWhole(disk / "graph.png"), png);
     size_t files = static_cast<size_t>(std::distance(fs::directory_iterator(disk), fs::directory_iterator{}));
     EXPECT_EQ(files, 5u) << "no temporary file is left behind";
-    printf("robustness: tmpfs of 1 MiB filled (%ju bytes free): log of %zu bytes, report of %zu, BMP of %zu, "
-           "PNG of %zu: %zu failures reported, every file unchanged: %s\n",
-           free, log.size(), report.size(), bmp.size(), png.size(), boxes.size() + 1,
-           ReadWhole(disk / "Zyntrel.txt") == log && ReadWhole(disk / "Compare2.txt") == report &&
-                   ReadWhole(disk / "graph.bmp") == bmp && ReadWhole(disk / "graph.png") == png
-               ? "yes"
-               : "no");
+    printf(
+        "robustness: tmpfs of 1 MiB filled (%ju bytes free): log of %zu bytes, report of %zu, BMP of %zu, "
+        "PNG of %zu: %zu failures reported, every file unchanged: %s\n",
+        free, log.size(), report.size(), bmp.size(), png.size(), boxes.size() + 1,
+        ReadWhole(disk / "Zyntrel.txt") == log && ReadWhole(disk / "Compare2.txt") == report &&
+                ReadWhole(disk / "graph.bmp") == bmp && ReadWhole(disk / "graph.png") == png
+            ? "yes"
+            : "no");
 }
 
 }  // namespace

@@ -50,18 +50,18 @@ TEST_P(AboutAndHelp, ShowTheEditionsTextsAndCloseOnlyWithOk) {
     EXPECT_TRUE(closedByOk);
     EXPECT_NE(std::find(texts.begin(), texts.end(), c.editionLine), texts.end()) << c.editionLine;
     const char* otherEdition = c.edition == 2 ? "3" : "2";
-    for (const std::string& text : texts) EXPECT_EQ(text.find(std::string("Version ") + otherEdition), std::string::npos);
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find(std::string("Version ") + otherEdition), std::string::npos);
 }
 
 const char kBanner3[] = "** Version 3 using SSE, SSE2 or 3DNow instructions when available **";
 const char kBanner2[] = "** Version 2 optimised for memory burst reading and using L2 cache **";
 
-INSTANTIATE_TEST_SUITE_P(
-    Editions, AboutAndHelp,
-    ::testing::Values(BoxCase{"About3", commandAbout, 3, " About Zyntrel", "Version 3.0", false},
-                      BoxCase{"About2", commandAbout, 2, " About Zyntrel", "Version 2.0", true},
-                      BoxCase{"Help3", commandHelp, 3, " Help", kBanner3, true},
-                      BoxCase{"Help2", commandHelp, 2, " Help", kBanner2, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Editions, AboutAndHelp,
+                         ::testing::Values(BoxCase{"About3", commandAbout, 3, " About Zyntrel", "Version 3.0", false},
+                                           BoxCase{"About2", commandAbout, 2, " About Zyntrel", "Version 2.0", true},
+                                           BoxCase{"Help3", commandHelp, 3, " Help", kBanner3, true},
+                                           BoxCase{"Help2", commandHelp, 2, " Help", kBanner2, false}),
+                         CaseName());
 
 }  // namespace

@@ -191,14 +191,13 @@ TEST_P(ChosenPathLength, FitsItsBufferOrIsRefused) {
 const char kTooLongOpen[] = "The path chosen is too long: at most 259 characters fit";
 const char kTooLongSave[] = "The path chosen is too long: at most 255 characters fit";
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ChosenPathLength,
-    ::testing::Values(
-        // The log reader is asked for the file, which does not exist.
-        LengthCase{"Open259", commandLoad, 259, "Cannot open graph log file"},
-        LengthCase{"Open260", commandLoad, 260, kTooLongOpen},
-        LengthCase{"Save255", commandSaveImage, 255, nullptr},  // saved
-        LengthCase{"Save256", commandSaveImage, 256, kTooLongSave}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, ChosenPathLength,
+                         ::testing::Values(
+                             // The log reader is asked for the file, which does not exist.
+                             LengthCase{"Open259", commandLoad, 259, "Cannot open graph log file"},
+                             LengthCase{"Open260", commandLoad, 260, kTooLongOpen},
+                             LengthCase{"Save255", commandSaveImage, 255, nullptr},  // saved
+                             LengthCase{"Save256", commandSaveImage, 256, kTooLongSave}),
+                         CaseName());
 
 }  // namespace

@@ -37,12 +37,12 @@ TEST_F(MainWindow, MenuAndButtonsAreTheResources) {
 struct CommandCase {
     const char* name;
     int32_t command;
-    const char* dialogCaption;        // the dialog from a template it opens, closed with Cancel or OK
-    std::vector<int32_t> choosers;    // the choosers it asks for (each cancelled)
-    const char* boxText;              // the message box it shows
+    const char* dialogCaption;      // the dialog from a template it opens, closed with Cancel or OK
+    std::vector<int32_t> choosers;  // the choosers it asks for (each cancelled)
+    const char* boxText;            // the message box it shows
     const char* titleAfter;
-    bool stops;                       // the program ends
-    int logEntries;                   // a run to its end
+    bool stops;      // the program ends
+    int logEntries;  // a run to its end
 };
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 

@@ -16,24 +16,22 @@ constexpr int32_t passesField = 10, nameField = 11, sizeList = 12, firstButton =
                   defaultButton = 30;
 
 const DialogControl plainControls[] = {
-    {100, controlText, "Passes each FFT", 5, 2, 94, 8},
-    {101, controlCentredText, "Centred", 0, 12, 150, 8},
-    {102, controlIcon, "TestIcon", 5, 30, 16, 16},
-    {passesField, controlDigitsEdit, "", 110, 5, 32, 11},
-    {nameField, controlEdit, "Zyntrel.txt", 80, 25, 62, 10},
-    {sizeList, controlDropList, "", 110, 40, 32, 100},
-    {firstButton, controlButton, "First", 10, 160, 27, 15},
-    {secondButton, controlButton, "Second", 50, 160, 27, 15},
+    {100, controlText, "Passes each FFT", 5, 2, 94, 8},      {101, controlCentredText, "Centred", 0, 12, 150, 8},
+    {102, controlIcon, "TestIcon", 5, 30, 16, 16},           {passesField, controlDigitsEdit, "", 110, 5, 32, 11},
+    {nameField, controlEdit, "Zyntrel.txt", 80, 25, 62, 10}, {sizeList, controlDropList, "", 110, 40, 32, 100},
+    {firstButton, controlButton, "First", 10, 160, 27, 15},  {secondButton, controlButton, "Second", 50, 160, 27, 15},
 };
-const DialogTemplate plain = {"Plain", " Plain Dialog", 100, 10, 150, 190, "System", 0, plainControls,
-                              static_cast<int32_t>(std::size(plainControls))};
+const DialogTemplate plain = {"Plain",       " Plain Dialog",
+                              100,           10,
+                              150,           190,
+                              "System",      0,
+                              plainControls, static_cast<int32_t>(std::size(plainControls))};
 
 const DialogControl withDefaultControls[] = {
     {nameField, controlEdit, "", 10, 10, 60, 10},
     {defaultButton, controlDefaultButton, "OK", 84, 71, 32, 14},
 };
-const DialogTemplate withDefault = {"WithDefault", " Default", 10, 0, 200, 100, "Helv", 8, withDefaultControls,
-                                    2};
+const DialogTemplate withDefault = {"WithDefault", " Default", 10, 0, 200, 100, "Helv", 8, withDefaultControls, 2};
 
 // The procedure of the dialog under test: records the commands, runs the
 // test's own steps at initialisation, and ends the dialog on a command
@@ -124,8 +122,8 @@ TEST_F(DialogBox, ButtonsAndKeysSendTheirCommands) {
     };
     const Case cases[] = {
         {"click", &plain, [](QDialog*) { QTest::mouseClick(Control(secondButton), Qt::LeftButton); }, secondButton},
-        {"Enter without a default button", &plain, [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); },
-         idOk},
+        {"Enter without a default button", &plain,
+         [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); }, idOk},
         {"Enter with one", &withDefault, [](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Enter); },
          defaultButton},
         {"Enter on a focused button", &withDefault,
@@ -223,9 +221,16 @@ TEST_F(DialogBox, DigitsFieldsRefuseOtherCharactersAndAlignRight) {
 
 TEST_F(DialogBox, NumbersReadAsUnsignedDecimalsAndZeroWhenNotOne) {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"", 0},           {"0", 0},           {"12", 12},         {" 7 ", 7},
-        {"4294967295", 4294967295u},           {"4294967296", 0},  {"99999999999999999999", 0},
-        {"12a", 0},        {"-3", 0},          {"3 4", 0},
+        {"", 0},
+        {"0", 0},
+        {"12", 12},
+        {" 7 ", 7},
+        {"4294967295", 4294967295u},
+        {"4294967296", 0},
+        {"99999999999999999999", 0},
+        {"12a", 0},
+        {"-3", 0},
+        {"3 4", 0},
     };
     Script s;
     s.init = [&](PlatformDialog* dialog) {

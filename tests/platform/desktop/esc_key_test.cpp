@@ -5,9 +5,7 @@
 
 using EscKey = DesktopTest;
 
-TEST_F(EscKey, OffscreenTheMainWindowsKeyEventsAreTheSource) {
-    EXPECT_EQ(DesktopEscSourceInUse(), escFromKeyEvents);
-}
+TEST_F(EscKey, OffscreenTheMainWindowsKeyEventsAreTheSource) { EXPECT_EQ(DesktopEscSourceInUse(), escFromKeyEvents); }
 
 TEST_F(EscKey, APressDuringAStepCancelsAtItsEnd) {
     EXPECT_FALSE(StepSeesEsc());

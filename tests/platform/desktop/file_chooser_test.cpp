@@ -27,8 +27,12 @@ protected:
 
     int32_t Choose(int32_t mode, const char* offered, size_t pathSize) {
         snprintf(path, sizeof path, "%s", offered);
-        FileChooser chooser{mode, mode == chooseSave ? "File (*.bmp)" : "File (*.txt)",
-                            mode == chooseSave ? "*.bmp" : "*.txt", start.c_str(), path, pathSize};
+        FileChooser chooser{mode,
+                            mode == chooseSave ? "File (*.bmp)" : "File (*.txt)",
+                            mode == chooseSave ? "*.bmp" : "*.txt",
+                            start.c_str(),
+                            path,
+                            pathSize};
         return PlatformChooseFile(&chooser);
     }
 

@@ -5,8 +5,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "tests/platform/desktop/desktop_fixture.h"
 #include "platform/qt/qt_canvas.h"
+#include "tests/platform/desktop/desktop_fixture.h"
 
 using MainWindow = DesktopTest;
 

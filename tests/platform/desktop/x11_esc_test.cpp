@@ -37,9 +37,7 @@ protected:
 
 }  // namespace
 
-TEST_F(X11EscKey, TheMainWindowsX11KeyPressesAreTheSource) {
-    EXPECT_EQ(DesktopEscSourceInUse(), escFromX11);
-}
+TEST_F(X11EscKey, TheMainWindowsX11KeyPressesAreTheSource) { EXPECT_EQ(DesktopEscSourceInUse(), escFromX11); }
 
 // Down and up again before the step ends, with no event dispatched between.
 TEST_F(X11EscKey, APressReleasedDuringAStepCancelsAtItsEnd) {
@@ -118,8 +116,8 @@ pid_t StartXvfb() {
         dup2(null, STDERR_FILENO);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-               "1024x768x24", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
