@@ -9,6 +9,7 @@
 //                       fileChoice, MinTimes
 //   timer.cpp           StartTimer, StopTimer, RefreshDateTime
 //   cell_text.cpp       FormatCellText
+//   visible_text.cpp    IsControlCharacter, VisibleText
 //   system_summary.cpp  CollectSystemSummary, MeasureMhz, prepareRuns, DeriveSimdChoice
 //   checks.cpp          CheckSP, CheckDP
 //   measure_step.cpp    MeasureStepSP, MeasureStepDP
@@ -17,6 +18,7 @@
 //                       RunOneStep
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fft/fft.h"
@@ -118,6 +120,16 @@ void RefreshDateTime();
 // rows and the graph's size table show it; seven blanks for 0.0 (no value).
 // A value of 9,999,999.5 or more is written as 9999999, the largest that fits.
 void FormatCellText(char out[8], double value);
+
+// ---- visible_text.cpp ----------------------------------------------------------
+
+// Bytes 0x00-0x1F but tab, and 0x7F: what a terminal would obey.
+bool IsControlCharacter(char c);
+// `length` bytes with each control character as \xNN (ESC is "\x1b") and the
+// rest as they stand, in `out` of `size` bytes (cut to fit, always ended);
+// returns the length of the whole text, as snprintf does: every text of a
+// log that a terminal or a picture shows goes through it.
+size_t VisibleText(char* out, size_t size, const char* bytes, size_t length);
 
 // ---- system_summary.cpp ------------------------------------------------------
 

@@ -159,10 +159,9 @@ bool WriteCsvFile(const QString& path, const QList<QStringList>& records);
 
 // ---- control_characters.cpp -----------------------------------------------
 
-// Bytes 0x00-0x1F but tab, and 0x7F: what a terminal would obey.
-bool IsControlCharacter(char c);
-// Each control character as \xNN (ESC is "\x1b"), the rest as it stands:
-// every text of a log printed on stdout or stderr goes through it.
+// core's VisibleText over Qt's texts: each control character as \xNN (ESC
+// is "\x1b"), the rest as it stands: every text of a log printed on stdout or
+// stderr goes through it.
 QByteArray VisibleText(const QByteArray& bytes);
 QString VisibleText(const QString& text);
 // A JSON document's bytes, every control character of its texts escaped

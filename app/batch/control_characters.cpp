@@ -1,33 +1,17 @@
-// app/batch/control_characters.cpp: text from a log shown, never obeyed, by a terminal.
+// app/batch/control_characters.cpp: text from a log shown, never obeyed, by a terminal; JSON's escapes.
 //
-// A log's lines come from another machine. Printed as they stand, an escape
-// sequence among them would retitle the window, clear the screen or recolour
-// the shell; the files keep every byte, and only what reaches a terminal or
-// a viewer of text is written so that a person can read what was there.
+// The rule is core's VisibleText, which pictures follow as well.
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "app/batch/batch.h"
 
-bool IsControlCharacter(char c) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-}
-
 QByteArray VisibleText(const QByteArray& bytes) {
-    static const char hex[] = "0123456789abcdef";
-    QByteArray shown;
-    shown.reserve(bytes.size());
-    for (char c : bytes) {
-        if (!IsControlCharacter(c)) {
-            shown += c;
-            continue;
-        }
-        unsigned char byte = static_cast<unsigned char>(c);
-        shown += "\\x";
-        shown += hex[byte >> 4];
-        shown += hex[byte & 0xF];
-    }
+    const size_t length = static_cast<size_t>(bytes.size());
+    if (length == 0) return QByteArray();
+    // Written with its terminating NUL, which a QByteArray holds past its size.
+    QByteArray shown(static_cast<qsizetype>(VisibleText(nullptr, 0, bytes.constData(), length)), '\0');
+    VisibleText(shown.data(), static_cast<size_t>(shown.size()) + 1, bytes.constData(), length);
     return shown;
 }
 
