@@ -5,8 +5,9 @@
 //   linux/     clock, processor, system, cache, processor-set and noise services
 //              (Linux, x86-64)
 //   headless/  window, messages, message boxes and Esc state without a display
-//   qt/        GraphCanvas on a QImage (used with and without a display), and
-//              the desktop backend: window, messages, dialogs, file choosers
+//   qt/        GraphCanvas on a QImage and Picture as SVG or PNG (both used with
+//              and without a display), and the desktop backend: window,
+//              messages, dialogs, file choosers
 //
 // Contents, by service header:
 //   clock.h          the monotonic counter and its frequency, the local time as ctime text
@@ -24,6 +25,7 @@
 //   dialogs.h        modal dialogs from templates and their controls
 //   choosers.h       the open and save file choosers
 //   canvas.h         GraphCanvas: the graph painter's drawing operations
+//   picture.h        Picture: antialiased pictures drawn by plain calls, ended as SVG or PNG bytes
 #pragma once
 
 #include "platform/caches.h"
@@ -36,6 +38,7 @@
 #include "platform/memory.h"
 #include "platform/noise.h"
 #include "platform/numbers.h"
+#include "platform/picture.h"
 #include "platform/processor.h"
 #include "platform/processors.h"
 #include "platform/stops.h"
