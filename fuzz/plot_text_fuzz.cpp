@@ -8,8 +8,9 @@
 #include <QString>
 #include <QXmlStreamReader>
 
-#include "app/batch/batch.h"
 #include "fuzz/fuzz_check.h"
+#include "plots/plots.h"
+#include "results/results.h"
 #include "tests/results/fresh_records.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -21,11 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreshRecords("Zyntrel.txt");
     snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", "fuzz.txt");
     LoadGraphFromLogBytes(reinterpret_cast<const char*>(data), size);
-    CacheReport report;
-    report.fromLog = true;
-    AnalyseResults(nullptr, 0, &report.analysis);
-
-    QXmlStreamReader reader(PlotSvg(report));
+    CacheAnalysis analysis{};
+    AnalyseResults(nullptr, 0, &analysis);
+    const MflopsPlotInput input{&analysis,
+                                "title",
+                                "note",
+                                resultsTable.versionText,
+                                resultsTable.dateTimeText,
+                                {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText}};
+    PictureBytes bytes;
+    FUZZ_CHECK(PlatformEndPicture(MflopsPlot(&input, pictureSvg), &bytes) == 1);
+    QXmlStreamReader reader(QByteArray(bytes.bytes, static_cast<qsizetype>(bytes.length)));
+    PlatformFreePictureBytes(&bytes);
     QString texts;
     while (!reader.atEnd())
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("text"))
@@ -33,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!reader.hasError());
     for (const QChar c : texts) FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() != 0x7f);
     for (const char* line :
-         {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText, resultsTable.versionText})
-        FUZZ_CHECK(texts.contains(PlotText(QByteArray(line).trimmed().constData())));
+         {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText, resultsTable.versionText}) {
+        const QByteArray trimmed = QByteArray(line).trimmed();
+        char shown[4 * sizeof systemSummary.cpuText];
+        PlotText(shown, sizeof shown, trimmed.constData(), static_cast<size_t>(trimmed.size()));
+        FUZZ_CHECK(texts.contains(QString::fromUtf8(shown)));
+    }
     return 0;
 }

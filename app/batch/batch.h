@@ -14,8 +14,7 @@
 //   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
 //   cache_report.cpp MachineCacheReport, PrintCacheBlock, AddCacheFigures, SayIfDisturbed:
 //                    the analysis of the caches on stdout, in JSON and on stderr
-//   plot.cpp         SavePlot: MFLOPS against the working set as SVG or PNG; its pieces
-//   fleet_plot.cpp   SaveFleetPlot: every entry of a fleet, the groups' medians and the outliers
+//   plot_files.cpp   PlotFormatKnown, PlotFormatOf, WritePlot: the plots of plots/ in the files named
 //   questions.cpp    AnswerMessageBoxes: the program's message boxes on stderr and the terminal
 //   terminal.cpp     the terminal's key mode across a run, stops and ending signals; Esc presses
 //   interrupts.cpp   Ctrl-C: the run ended, or after the log entry only the exports
@@ -29,19 +28,13 @@
 //   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
 #pragma once
 
-#include <QColor>
 #include <QList>
-#include <QRectF>
-#include <QSize>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 #include "analysis/analysis.h"
 
 class QJsonObject;
-class QPainter;
 
 // Exit statuses.
 inline constexpr int exitDone = 0;
@@ -108,7 +101,8 @@ bool RunSession(void (*command)(), void (*paintNow)());
 void PaintWindow();
 struct CacheReport;
 // Saves the final graph as the options ask (--bmp, --png), and the plot of
-// `report` (--plot); false when a file could not be written.
+// `report` and the entry in the records (--plot); false when a file could
+// not be written.
 bool SaveImages(const BatchOptions& options, const CacheReport* report = nullptr);
 // The exit status once the command's main work is done: exitDone, or
 // exitExportFailed when an image, the JSON document or the report failed.
@@ -194,61 +188,17 @@ void AddCacheFigures(QJsonObject* document, const CacheReport& report, const Run
 // One line on stderr when the run's noise makes its figures doubtful.
 void SayIfDisturbed(const CacheReport& report, const RunNoise& noise);
 
-// ---- plot.cpp ---------------------------------------------------------------
+// ---- plot_files.cpp -----------------------------------------------------------
 
 // A name the plot can be written to: one that ends in .svg or .png, or "-"
 // (standard output, SVG).
 bool PlotFormatKnown(const QString& path);
-// Writes the plot of `report` and the entry in the records, PNG when the
-// name ends in .png, else SVG; false after a message on stderr when it
-// could not be written.
-bool SavePlot(const QString& path, const CacheReport& report);
-// The plot as SVG bytes.
-QByteArray PlotSvg(const CacheReport& report);
-
-// The pieces of the plot, for pictures of the same kind.
-// A text of a log as the picture shows it: bytes as Latin-1, a tab as a
-// space, and each other control character (0x00-0x1F, 0x7F), which XML 1.0
-// cannot hold even as a reference, written visibly as \x1b.
-QString PlotText(const char* text);
-// The precisions' colours, as the graph's bars.
-inline const QColor plotColours[2] = {QColor(255, 0, 0), QColor(0, 0, 255)};
-// Where values land in a panel: the working set in bytes on a log2 axis,
-// MFLOPS from 0.
-struct PlotAxes {
-    QRectF area;
-    double firstLog2 = 0, lastLog2 = 1;  // bytes at the left and right edges, as log2
-    double topMflops = 1;
-    double stepMflops = 1;  // between the value axis's lines
-};
-// Axes that hold working sets from `leastBytes` to `mostBytes` and MFLOPS
-// up to `mostMflops`, with a margin.
-PlotAxes MakePlotAxes(const QRectF& area, int64_t leastBytes, int64_t mostBytes, double mostMflops);
-double PlotX(const PlotAxes& axes, double bytes);
-double PlotY(const PlotAxes& axes, double mflops);
-// A picture's white page, antialiased, with `title` and a grey `note` under
-// it from `left`; leaves the text font (Liberation Sans, 13 pixels) set.
-void DrawPlotPage(QPainter& p, QSize size, double left, const QString& title, const QString& note);
-// The grid, the byte and MFLOPS labels, the titles "working set" and "MFLOPS".
-void DrawPlotAxes(QPainter& p, const PlotAxes& axes);
-// A dashed line at each data cache's nominal capacity, labelled "L2 1 MB".
-void DrawCacheLines(QPainter& p, const PlotAxes& axes, const CacheAnalysis& analysis);
-// Below each size's dot, a light bar down to the MFLOPS of its second-fastest pass: its noise.
-void DrawSpreads(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int32_t count, const QColor& colour);
-// One precision's sizes as a line through dots; a size without a time breaks it.
-void DrawThroughput(QPainter& p, const PlotAxes& axes, const SizeFigure* sizes, int32_t count, const QColor& colour,
-                    double width);
-// Draws a picture of `size` pixels with `draw` and writes it to `path` (PNG
-// by the name's ending, else SVG); false after a message on stderr.
-bool SavePicture(const QString& path, QSize size, const std::function<void(QPainter&)>& draw);
-QByteArray PictureBytes(bool png, QSize size, const std::function<void(QPainter&)>& draw);
-
-// ---- fleet_plot.cpp ---------------------------------------------------------
-
-// The fleet's plot, a panel per precision: every entry a thin grey line,
-// each group's median black, each outlier's entry a colour of its own
-// labelled with `names` (one per entry); written as SavePicture writes.
-bool SaveFleetPlot(const QString& path, const FleetReport& report, const QStringList& names);
+// PNG when the name ends in .png, else SVG.
+PictureFormat PlotFormatOf(const QString& path);
+// Ends `picture` (MflopsPlot, FleetPlot; null for none) and writes its
+// bytes as the whole of `path`; false after "PATH: Cannot write plot file
+// (reason)" on stderr.
+bool WritePlot(const QString& path, Picture* picture);
 
 // ---- questions.cpp --------------------------------------------------------
 

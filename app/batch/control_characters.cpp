@@ -1,6 +1,6 @@
 // app/batch/control_characters.cpp: text from a log shown, never obeyed, by a terminal; JSON's escapes.
 //
-// The rule is core's VisibleText, which pictures follow as well.
+// The rule is core's VisibleText, which the plots follow as well.
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -12,6 +12,7 @@
 
 #include "app/batch/batch.h"
 #include "core/core.h"
+#include "plots/plots.h"
 #include "results/results.h"
 
 namespace {
@@ -248,7 +249,14 @@ int FleetCommand(const BatchOptions& options) {
         if (!WriteCsvFile(options.csvFile, records)) exported = false;
     }
     if (!options.jsonFile.isEmpty() && !WriteJson(options.jsonFile, report)) exported = false;
-    if (!options.plotFile.isEmpty() && !SaveFleetPlot(options.plotFile, report, fc.names)) exported = false;
+    if (!options.plotFile.isEmpty()) {
+        QList<QByteArray> names;
+        std::vector<const char*> pointers;
+        for (const QString& name : fc.names) names << name.toUtf8();
+        for (const QByteArray& name : names) pointers.push_back(name.constData());
+        const FleetPlotInput input{&report, pointers.data()};
+        if (!WritePlot(options.plotFile, FleetPlot(&input, PlotFormatOf(options.plotFile)))) exported = false;
+    }
     // A log that cannot be opened fails the command, as in table; the report
     // of the others is printed and written all the same.
     if (!allOpened) return exitNotLogged;

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "graph/graph.h"
 #include "platform/headless/headless.h"
+#include "plots/plots.h"
 
 namespace {
 
@@ -16,6 +17,22 @@ void SessionWindowProcedure(int32_t message, int64_t) {
     if (message != windowCommand || !sessionCommand) return;
     commandCarriedOut = true;
     sessionCommand();
+}
+
+// The plot's note: what the working set is, and whose caches its lines are.
+QByteArray PlotNote(const CacheReport& report) {
+    const CacheAnalysis& analysis = report.analysis;
+    QString note = "Working set: the bytes one timed transform touches. ";
+    if (!analysis.cachesKnown)
+        note += "No caches drawn: show --caches reads the entry against this machine's.";
+    else if (analysis.levelCount == 0)
+        note += QString("Processor %1 shows no data caches.").arg(report.processor);
+    else if (report.fromLog)
+        note +=
+            QString("Caches of this machine (processor %1), which need not be the logged one's.").arg(report.processor);
+    else
+        note += QString("Caches of processor %1.").arg(report.processor);
+    return note.toUtf8();
 }
 
 }  // namespace
@@ -47,6 +64,16 @@ bool SaveImages(const BatchOptions& options, const CacheReport* report) {
         SayFileFailure(options.pngFile, "Cannot write PNG file");
         saved = false;
     }
-    if (report && ExportWanted(options.plotFile, &saved) && !SavePlot(options.plotFile, *report)) saved = false;
+    if (report && ExportWanted(options.plotFile, &saved)) {
+        const QByteArray note = PlotNote(*report);
+        // Under the plot, the entry's header and machine lines, as the graph shows them under its bars.
+        const MflopsPlotInput input{&report->analysis,
+                                    "MFLOPS of each FFT size against its working set",
+                                    note.constData(),
+                                    resultsTable.versionText,
+                                    runState.loadedFromLog ? resultsTable.dateTimeText : resultsTable.runStartText,
+                                    {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText}};
+        if (!WritePlot(options.plotFile, MflopsPlot(&input, PlotFormatOf(options.plotFile)))) saved = false;
+    }
     return saved;
 }

@@ -322,6 +322,7 @@ TEST(BatchCacheBlock, PlotOfALogWithEscapeSequencesIsWellFormedXml) {
     EXPECT_TRUE(texts.contains("CPU \\x1b[31mGenuineIntel\\x1b[0m, Features Code 0383FBFF"));
     EXPECT_TRUE(texts.contains("1000 MHz\\x7f"));
     EXPECT_TRUE(texts.contains("Free 301236 KB\\x01\\x02"));
+    EXPECT_TRUE(texts.contains("), which need not be the logged one's.")) << "the note on whose caches they are";
 }
 
 }  // namespace
