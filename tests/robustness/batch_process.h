@@ -37,11 +37,15 @@ inline Outcome RunScript(const std::string& folder, const std::string& script, b
     int out[2], err[2];
     Outcome outcome{-1, "", ""};
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
+    // A reader that has gone is gone before the child runs: closed after the
+    // spawn, a child quick to write would find the pipe still open.
+    if (closedStdout) close(out[0]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the shell holds no other end of this process's
     // The shell starts with the signals as a login shell has them, whatever this process set.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -59,7 +63,6 @@ inline Outcome RunScript(const std::string& folder, const std::string& script, b
     posix_spawnattr_destroy(&attributes);
     close(out[1]);
     close(err[1]);
-    if (closedStdout) close(out[0]);
     pollfd ends[2] = {{closedStdout ? -1 : out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* texts[2] = {&outcome.out, &outcome.err};
     while (spawned == 0 && (ends[0].fd >= 0 || ends[1].fd >= 0)) {
