@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds one build folder: scripts/build.sh [normal|sanitize].
+# Configures and builds one build folder: scripts/build.sh [normal|sanitize|run].
 # normal   -> build/        programs, tests and benchmarks (benchmarks are built, not run)
+# run      -> build-run/    the programs alone, as scripts/run.sh builds them
 # sanitize -> build-asan/   programs and tests with AddressSanitizer + UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,8 @@ jobs=$(nproc)
 case "$kind" in
   normal)   dir=build;      flags=(-DCMAKE_BUILD_TYPE=Release) ;;
   sanitize) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Release -DZYNTREL_SANITIZE=ON -DZYNTREL_BENCH=OFF) ;;
-  *) echo "usage: scripts/build.sh [normal|sanitize]" >&2; exit 2 ;;
+  run)      dir=build-run;  flags=(-DCMAKE_BUILD_TYPE=Release -DZYNTREL_TESTS=OFF -DZYNTREL_BENCH=OFF) ;;
+  *) echo "usage: scripts/build.sh [normal|sanitize|run]" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
