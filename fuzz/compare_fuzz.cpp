@@ -2,7 +2,11 @@
 //
 // The input is log A, the separator line, then log B; without the separator
 // the log is compared with itself.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 
@@ -12,8 +16,9 @@ namespace {
 
 const char fzSeparator[] = "\n=== log B ===\n";
 
-// The report goes to Compare2.txt of a scratch start directory, where that
-// name leads to /dev/null: every input writes a whole report, none is kept.
+// The report goes to Compare2.txt of a start directory in the fuzzer's own
+// (build-fuzz/, made once and kept with the build), where that name leads
+// to /dev/null: every input writes a whole report, none is kept.
 // The fuzzer's own directory is made current again after every input, since
 // it reads its corpus by relative names.
 std::string fzFuzzerDirectory;
@@ -24,10 +29,13 @@ void FzStartDirectory() {
         char here[4096];
         if (!getcwd(here, sizeof here)) abort();
         fzFuzzerDirectory = here;
-        char pattern[] = "/tmp/zyntrel_fuzz_XXXXXX";
-        if (!mkdtemp(pattern)) abort();
-        folder = pattern;
-        if (symlink("/dev/null", (folder + "/Compare2.txt").c_str()) != 0) abort();
+        folder = fzFuzzerDirectory + "/compare_fuzz_start";
+        std::string report = folder + "/Compare2.txt";
+        char target[16] = "";
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) abort();
+        if (symlink("/dev/null", report.c_str()) != 0 &&
+            !(readlink(report.c_str(), target, sizeof target - 1) == 9 && strcmp(target, "/dev/null") == 0))
+            abort();
     }
     snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s", folder.c_str());
 }

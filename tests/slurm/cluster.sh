@@ -108,8 +108,10 @@ cluster_start() {
 
   # Ports are chosen and taken under one lock of the machine's, so that
   # suites side by side never pick the same. The daemons do not inherit it.
+  # The lock is /tmp's own: a lock file made for it would be left behind,
+  # and one removed while another suite waits on it would make two locks.
   local lock ports
-  exec {lock}>/tmp/zyntrel-slurm-ports.lock
+  exec {lock}</tmp
   flock --timeout 300 "$lock" || cluster_fail "the port lock stayed taken"
   read -r -a ports < <(cluster_free_ports) || true
   [ ${#ports[@]} -eq 2 ] || cluster_fail "no free ports found"
