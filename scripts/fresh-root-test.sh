@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# The README's test command as a newcomer meets it: scripts/test.sh in a fresh
-# Debian 12 root that has none of the project's packages, on a clone of this
-# repository's committed HEAD.
-#   scripts/fresh-root-test.sh [RUNS]     as root; RUNS one after another (default 1)
+# The README's two commands as a newcomer meets them: scripts/test.sh (or
+# scripts/run.sh) in a fresh Debian 12 root that has none of the project's
+# packages, on a clone of this repository's committed HEAD.
+#   scripts/fresh-root-test.sh [--run] [RUNS]   as root; RUNS one after another (default 1)
+#   --run   scripts/run.sh in place of scripts/test.sh (no display: zyntrel-batch run)
 # Each run makes a minimal root with mmdebstrap (a tool of this script, not
 # of the project: apt-get install mmdebstrap), mounts /proc, /sys, /dev and
-# /dev/shm in it, clones HEAD into /src/zyntrel, runs scripts/test.sh there in
-# a chroot, and removes the root. One line a run, and a count at the end;
-# each run's whole output is kept in a log named on its line.
+# /dev/shm in it, clones HEAD into /src/zyntrel, runs the command there in a
+# chroot, and removes the root. One line a run with what the command cost
+# (time, what apt downloaded, the disk the packages and the build folders
+# took), and a count at the end; each run's whole output is kept in a log
+# named on its line. A run fails too when the command left anything in /tmp
+# or left munge or Slurm's daemons enabled at boot.
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+command=scripts/test.sh
+if [ "${1:-}" = --run ]; then command=scripts/run.sh; shift; fi
 runs=${1:-1}
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root-test: run as root (mmdebstrap, mount, chroot)" >&2; exit 2; }
 command -v mmdebstrap >/dev/null || { echo "fresh-root-test: apt-get install mmdebstrap" >&2; exit 2; }
@@ -51,8 +57,22 @@ one_run() {
     mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm" || return 1
   git clone --quiet --no-local "$repo" "$root/src/zyntrel" &&
     git -C "$root/src/zyntrel" checkout --quiet --detach "$commit" || return 1
+  local before began=$SECONDS
+  before=$(du -sxm "$root" | cut -f1)
   env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    chroot "$root" bash -c 'cd /src/zyntrel && scripts/test.sh'
+    chroot "$root" bash -c "cd /src/zyntrel && $command" || return 1
+  # What it cost, and what it left.
+  local downloaded builds grown
+  downloaded=$(find "$root/var/cache/apt/archives" -name '*.deb' -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / 1e6 }')
+  builds=$(du -scm "$root"/src/zyntrel/build* | tail -n 1 | cut -f1)
+  grown=$(du -sxm --exclude="*/var/cache/apt" "$root" | cut -f1)
+  cost="the command $((SECONDS - began)) s, downloads ${downloaded} MB, packages $((grown - before - builds)) MB, build folders $builds MB"
+  local left enabled
+  left=$(find "$root/tmp" -mindepth 1 -maxdepth 1 -printf '%f ')
+  enabled=$(find "$root/etc/systemd/system" "$root"/etc/rc?.d \
+    \( -name 'munge*' -o -name 'slurmd*' -o -name 'slurmctld*' \) \( -path '*.wants/*' -o -name 'S*' \) -printf '%P ' 2>/dev/null)
+  [ -z "$left" ] || { echo "fresh-root-test: left in /tmp: $left"; return 1; }
+  [ -z "$enabled" ] || { echo "fresh-root-test: enabled at boot: $enabled"; return 1; }
 }
 
 passed=0
@@ -60,13 +80,14 @@ for run in $(seq "$runs"); do
   root=$(mktemp -d "${TMPDIR:-/var/tmp}/zyntrel-root.XXXXXX")
   log=$root.log
   start=$SECONDS
+  cost=""
   if one_run >"$log" 2>&1; then
     passed=$((passed + 1))
     result=passed
   else
     result="FAILED ($(tail -n 1 "$log"))"
   fi
-  echo "fresh-root-test: run $run of $runs: $result in $((SECONDS - start)) s, log $log"
+  echo "fresh-root-test: $command, run $run of $runs: $result in $((SECONDS - start)) s${cost:+, $cost}, log $log"
   remove_root
 done
 echo "fresh-root-test: $passed of $runs runs passed on $commit"
