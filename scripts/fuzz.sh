@@ -30,13 +30,18 @@ done
 i=0
 for field in "" 0 1 5 12 13 " 7 " 007 abc 2147483647 2147483648 4294967295 4294967296 99999999999 \
              00000000000000004294967295; do
-  printf '%s' "$field" > "$seeds/field_number_fuzz/field$((i++))"
+  printf '%s' "$field" > "$seeds/field_number_fuzz/field$i"
+  i=$((i + 1))
 done
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
+# Qt's runtime folder, of this script's own: without one Qt makes /tmp/runtime-USER.
+export XDG_RUNTIME_DIR=$PWD/$dir/runtime
+install -d -m 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 for target in "${targets[@]}"; do
   echo "fuzz: $target for $seconds s"
   (cd "$dir" && "./fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 #include <string>
 
 #include "core/core.h"
+#include "tests/whole_match.h"
 
 namespace {
 
@@ -28,16 +28,17 @@ TEST_F(Checks, LineOfA1KTransformShowsPeakInBin64) {
     runState.spPoints = 1024;
     CheckSP();
     // peak within 1e-5 of 1, printed in 14 places; the other two small
-    std::regex form(R"( Checks SP   (1\.0000\d\de\+00|9\.9999\d\de-01)  \d\.\d{6}e-\d\d  \d\.\d{6}e-\d\d)");
-    EXPECT_TRUE(std::regex_match(resultsTable.spCheckText, form)) << resultsTable.spCheckText;
+    const char form[] =
+        R"( Checks SP   (1\.0000[0-9]{2}e\+00|9\.9999[0-9]{2}e-01)  [0-9]\.[0-9]{6}e-[0-9]{2}  [0-9]\.[0-9]{6}e-[0-9]{2})";
+    EXPECT_TRUE(MatchesWhole(resultsTable.spCheckText, form)) << resultsTable.spCheckText;
 
     MakeTwiddlesDP(1024, -1);
     MakeSignalDP(1024, 64.0, 64.0);
     FftBurstDP(10, 1024);
     runState.dpPoints = 1024;
     CheckDP();
-    std::regex formDP(R"( Checks DP   1\.000000e\+00  \d\.\d{6}e-\d\d  \d\.\d{6}e-\d\d)");
-    EXPECT_TRUE(std::regex_match(resultsTable.dpCheckText, formDP)) << resultsTable.dpCheckText;
+    const char formDP[] = R"( Checks DP   1\.000000e\+00  [0-9]\.[0-9]{6}e-[0-9]{2}  [0-9]\.[0-9]{6}e-[0-9]{2})";
+    EXPECT_TRUE(MatchesWhole(resultsTable.dpCheckText, formDP)) << resultsTable.dpCheckText;
 }
 
 TEST_F(Checks, ExactToneGivesZerosAndNaNNeverWins) {
@@ -112,8 +113,8 @@ TEST(Timer, MeasuresFromOneStart) {
 
 TEST(DateText, IsCtimeFormWithLineFeed) {
     RefreshDateTime();
-    std::regex form(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 123]\d \d\d:\d\d:\d\d \d{4}\n)");
-    EXPECT_TRUE(std::regex_match(resultsTable.dateTimeText, form)) << resultsTable.dateTimeText;
+    const char form[] = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n";
+    EXPECT_TRUE(MatchesWhole(resultsTable.dateTimeText, form)) << resultsTable.dateTimeText;
     EXPECT_EQ(strlen(resultsTable.dateTimeText), 25u);
 }
 

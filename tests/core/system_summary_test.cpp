@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "core/core.h"
+#include "tests/whole_match.h"
 
 // The SimdChoice rules ask only whether a kernel table is installed, so an
 // empty stand-in serves and this program needs no SIMD code.
@@ -34,16 +34,16 @@ protected:
 
 static void ExpectLine(const char* line, const char* pattern) {
     EXPECT_LT(strlen(line), 118u) << line;
-    EXPECT_TRUE(std::regex_match(line, std::regex(pattern))) << line;
+    EXPECT_TRUE(MatchesWhole(line, pattern)) << line;
 }
 
 TEST_F(SystemSummaryTest, LinesOfThisMachine) {
     programEdition = 3;
     CollectSystemSummary();
     const SystemSummary& s = systemSummary;
-    ExpectLine(s.windowsText, " Linux Version \\d+\\.\\d+, build \\d+, .*");
-    ExpectLine(s.cpuText, " CPU .{12}, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}, [1-9]\\d* MHz");
-    ExpectLine(s.memoryText, " From GlobalMemoryStatus: Size \\d+ KB, Free \\d+ KB");
+    ExpectLine(s.windowsText, " Linux Version [0-9]+\\.[0-9]+, build [0-9]+, .*");
+    ExpectLine(s.cpuText, " CPU .{12}, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}, [1-9][0-9]* MHz");
+    ExpectLine(s.memoryText, " From GlobalMemoryStatus: Size [0-9]+ KB, Free [0-9]+ KB");
     EXPECT_NE(std::string(s.cpuText).find(s.vendor), std::string::npos);
     EXPECT_GT(s.mhz, 0u);
     EXPECT_GE(runState.lastSeconds, 0.01);  // the clock measurement's last timing
@@ -77,7 +77,7 @@ TEST_F(SystemSummaryTest, Version2ProbesNoExtension) {
     const SystemSummary& s = systemSummary;
     EXPECT_EQ(s.hasSse + s.sseOsSupport + s.hasSse2 + s.sse2OsSupport + s.has3dNow, 0);
     EXPECT_EQ(simdChoice.use3dNow, 0);
-    ExpectLine(s.cpuText, " CPU .{12}, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}, [1-9]\\d* MHz");
+    ExpectLine(s.cpuText, " CPU .{12}, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}, [1-9][0-9]* MHz");
 }
 
 // Collecting again recomputes use3dNow only; useSse and useSse2 keep their

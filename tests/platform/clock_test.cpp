@@ -3,9 +3,9 @@
 #include <time.h>
 
 #include <cstring>
-#include <regex>
 
 #include "platform/platform.h"
+#include "tests/whole_match.h"
 
 TEST(Clock, CountsNanosecondsMonotonically) {
     ASSERT_EQ(PlatformCounterFrequency(), 1000000000);
@@ -24,7 +24,6 @@ TEST(Clock, CtimeHas24CharactersAndALineFeed) {
     PlatformCtime(text);
     EXPECT_EQ(text[25], '\0');
     EXPECT_EQ(strlen(text), 25u);
-    EXPECT_TRUE(
-        std::regex_match(text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n")))
+    EXPECT_TRUE(MatchesWhole(text, "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n"))
         << text;
 }

@@ -5,10 +5,10 @@
 // reader and the report must keep the C format on their own.
 #include <charconv>
 #include <clocale>
-#include <regex>
 #include <sstream>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/whole_match.h"
 
 namespace {
 
@@ -32,12 +32,12 @@ protected:
 // read them as German ones here).
 std::vector<double> LoggedFields(const std::string& log, int* rows) {
     // 100 ms and more have no decimals; a decimal comma matches nothing.
-    const std::regex row(" {1,4}[0-9]+( +[0-9]+(\\.[0-9]+)?){2}");
+    const char row[] = " {1,4}[0-9]+( +[0-9]+(\\.[0-9]+)?){2}";
     std::vector<double> fields;
     std::istringstream lines(log);
     *rows = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (!std::regex_match(line, row)) continue;
+        if (!MatchesWhole(line, row)) continue;
         ++*rows;
         for (size_t at = 5; at + 7 <= line.size(); at += 7) {
             const char* field = line.data() + at;
