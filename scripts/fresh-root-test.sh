@@ -68,7 +68,8 @@ one_run() {
   grown=$(du -sxm --exclude="*/var/cache/apt" "$root" | cut -f1)
   cost="the command $((SECONDS - began)) s, downloads ${downloaded} MB, packages $((grown - before - builds)) MB, build folders $builds MB"
   local left enabled
-  left=$(find "$root/tmp" -mindepth 1 -maxdepth 1 -printf '%f ')
+  # The X11 and ICE socket folders are x11-common's, made when it is installed.
+  left=$(find "$root/tmp" -mindepth 1 -maxdepth 1 ! -name .X11-unix ! -name .ICE-unix -printf '%f ')
   enabled=$(find "$root/etc/systemd/system" "$root"/etc/rc?.d \
     \( -name 'munge*' -o -name 'slurmd*' -o -name 'slurmctld*' \) \( -path '*.wants/*' -o -name 'S*' \) -printf '%P ' 2>/dev/null)
   [ -z "$left" ] || { echo "fresh-root-test: left in /tmp: $left"; return 1; }
