@@ -7,7 +7,7 @@
 //   headless/  window, messages, message boxes and Esc state without a display
 //   qt/        GraphCanvas on a QImage and Picture as SVG or PNG (both used with
 //              and without a display), and the desktop backend: window,
-//              messages, dialogs, file choosers
+//              messages, dialogs, file choosers, the display check
 //
 // Contents, by service header:
 //   clock.h          the monotonic counter and its frequency, the local time as ctime text
@@ -24,6 +24,7 @@
 //   window.h         the main window, its messages, message boxes and the Esc key state
 //   dialogs.h        modal dialogs from templates and their controls
 //   choosers.h       the open and save file choosers
+//   display.h        whether a desktop program can open its display, said in one line when not
 //   canvas.h         GraphCanvas: the graph painter's drawing operations
 //   picture.h        Picture: antialiased pictures drawn by plain calls, ended as SVG or PNG bytes
 #pragma once
@@ -34,6 +35,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/directories.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/noise.h"

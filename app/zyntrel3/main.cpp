@@ -2,4 +2,6 @@
 #include "app/desktop/desktop.h"
 #include "fft/fft.h"
 
-int main(int argc, char** argv) { return DesktopMain(argc, argv, {"zyntrel3", "3.00", 3, InstallSimdKernels}); }
+int main(int argc, char** argv) {
+    return DesktopMain(argc, argv, {"zyntrel3", "3.00", "org.zyntrel.Zyntrel3", 3, InstallSimdKernels});
+}

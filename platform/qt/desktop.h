@@ -25,6 +25,8 @@
 //   file_chooser.cpp   QFileDialog (Qt's own widgets) for open and save
 //   modal_hook.cpp     the test hook every modal window of the backend calls,
 //                      and the reset of every test hook
+//   display_check.cpp  PlatformPrepareDisplay: a display that cannot be
+//                      opened said in one line, Qt's and libwayland's words held
 // The files share desktop_internal.h. Beside them, canvas.cpp and
 // gui_application.cpp (qt_canvas.h) are the QImage canvas that this backend
 // and the headless one both paint on.

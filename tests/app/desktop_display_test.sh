@@ -8,7 +8,7 @@ program=$(realpath "$1")
 name=$(basename "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Only the variables a login shell has, and none that names a display.
@@ -26,12 +26,22 @@ case_() {
   "${bare[@]}" $environment "$program" $arguments >out 2>err
   local got=$?
   [ "$got" -eq "$status" ] || fail "'$environment $name $arguments': status $got, not $status"
-  [ "$(wc -l <err)" -eq 1 ] && grep -qxE "$expected" err ||
+  if [ "$(wc -l <err)" -ne 1 ] || ! grep -qxE "$expected" err; then
     fail "'$environment $name $arguments': stderr is not one line /$expected/: $(cat err)"
+  fi
   [ ! -s out ] || fail "'$environment $name $arguments' wrote on stdout: $(cat out)"
 }
 case_ ""                     "" 1 "$name: no display to open \(DISPLAY and WAYLAND_DISPLAY are not set\);$tail"
 case_ "DISPLAY=$nobody"      "" 1 "$name: cannot open the display \(could not connect to display $nobody\);$tail"
+# A misspelt Wayland display: named, with where it was looked for, once,
+# and nothing of what libwayland or Qt's Wayland plugin said about it.
+mkdir -m 700 "$work/run"
+wayland="Wayland display wayland-O"
+case_ "WAYLAND_DISPLAY=wayland-O" "" 1 "$name: cannot open the display \($wayland: XDG_RUNTIME_DIR is not set\);$tail"
+case_ "XDG_RUNTIME_DIR=$work/run WAYLAND_DISPLAY=wayland-O" "" 1 \
+  "$name: cannot open the display \($wayland: cannot connect to $work/run/wayland-O: No such file or directory\);$tail"
+case_ "XDG_RUNTIME_DIR=$work/run WAYLAND_DISPLAY=wayland-O DISPLAY=$nobody" "" 1 \
+  "$name: cannot open the display \($wayland: cannot connect to $work/run/wayland-O: No such file or directory; could not connect to display $nobody\);$tail"
 # A chosen platform that cannot start is caught the same way.
 case_ "QT_QPA_PLATFORM=xcb"  "" 1 "$name: cannot open the display \(could not connect to display\);$tail"
 case_ "" "-platform xcb -display $nobody" 1 \
@@ -41,9 +51,9 @@ case_ "" "-platform xcb -display $nobody" 1 \
 version=$("${bare[@]}" "$program" --version)
 for environment in "" "DISPLAY=$nobody"; do
   # shellcheck disable=SC2086
-  got=$("${bare[@]}" $environment "$program" -v 2>err)
-  [ $? -eq 0 ] && [ "$got" = "$version" ] && [ ! -s err ] ||
+  if ! got=$("${bare[@]}" $environment "$program" -v 2>err) || [ "$got" != "$version" ] || [ -s err ]; then
     fail "'$environment $name -v' printed '$got' (stderr: $(cat err)), not '$version'"
+  fi
 done
 
 # With the platform chosen, the program starts without a display: it is
