@@ -11,8 +11,10 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Only the variables a login shell has, and none that names a display.
-bare=(env -i PATH="$PATH" HOME="$HOME" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
+# Only the variables a login shell has, and none that names a display; the
+# tests' Qt runtime folder (XDG_RUNTIME_DIR) is kept: a program that starts
+# Qt without one makes /tmp/runtime-USER.
+bare=(env -i PATH="$PATH" HOME="$HOME" ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR} ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
       ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS})
 # No X server listens on display 65000: servers take the lowest free number.
 nobody=:65000
@@ -37,7 +39,8 @@ case_ "DISPLAY=$nobody"      "" 1 "$name: cannot open the display \(could not co
 # and nothing of what libwayland or Qt's Wayland plugin said about it.
 mkdir -m 700 "$work/run"
 wayland="Wayland display wayland-O"
-case_ "WAYLAND_DISPLAY=wayland-O" "" 1 "$name: cannot open the display \($wayland: XDG_RUNTIME_DIR is not set\);$tail"
+case_ "XDG_RUNTIME_DIR= WAYLAND_DISPLAY=wayland-O" "" 1 \
+  "$name: cannot open the display \($wayland: XDG_RUNTIME_DIR is not set\);$tail"
 case_ "XDG_RUNTIME_DIR=$work/run WAYLAND_DISPLAY=wayland-O" "" 1 \
   "$name: cannot open the display \($wayland: cannot connect to $work/run/wayland-O: No such file or directory\);$tail"
 case_ "XDG_RUNTIME_DIR=$work/run WAYLAND_DISPLAY=wayland-O DISPLAY=$nobody" "" 1 \

@@ -47,6 +47,7 @@ keys() { tmux -S "$socket" send-keys -t t "$@"; }
 # terminal's foreground process group (the program's own leads its job).
 field() {
   local n=$1 stat
+  # shellcheck disable=SC2086  # the fields, split at blanks
   stat=$(cat "/proc/$pid/stat" 2>/dev/null) && set -- ${stat##*) } && echo "${!n}"
 }
 state() { field 1; }
@@ -64,7 +65,7 @@ key_mode() {
 }
 
 tmux -S "$socket" -f /dev/null new-session -d -x 200 -y 50 -s t \
-  "env -i PATH='$PATH' HOME='$work' HISTFILE= TERM=xterm PS1='$ ' bash --noprofile --norc -i" ||
+  "env -i PATH='$PATH' HOME='$work' XDG_RUNTIME_DIR='${XDG_RUNTIME_DIR:-}' HISTFILE= TERM=xterm PS1='$ ' bash --noprofile --norc -i" ||
   fail "tmux cannot start"
 tty=$(tmux -S "$socket" display -p -t t '#{pane_tty}')
 [ -c "$tty" ] || fail "no terminal for the pane"
@@ -114,7 +115,7 @@ if [ -n "$report" ]; then
 else
   grep -qx "status 0" "$work/status.txt" || fail "status: $(cat "$work/status.txt")"
 fi
-grep -qE '(^| )icanon( |$)' "$work/after.txt" && grep -qE '(^| )echo( |$)' "$work/after.txt" ||
+{ grep -qE '(^| )icanon( |$)' "$work/after.txt" && grep -qE '(^| )echo( |$)' "$work/after.txt"; } ||
   fail "the terminal is left as: $(cat "$work/after.txt")"
 grep -q "End FFT Test" "$work/runs.txt" || fail "no log entry"
 

@@ -12,7 +12,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-bare=(env -i PATH="$PATH" HOME="$HOME" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
+# The tests' Qt runtime folder (XDG_RUNTIME_DIR) is kept: a program that
+# starts Qt without one makes /tmp/runtime-USER.
+bare=(env -i PATH="$PATH" HOME="$HOME" ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR} ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
       ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS})
 nobody=:65000  # no X server listens there: servers take the lowest free number
 tiny="--max 1 --passes 1"

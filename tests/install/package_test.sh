@@ -40,7 +40,7 @@ for file in usr/bin/zyntrel3 usr/bin/zyntrel2 usr/bin/zyntrel-batch \
 done
 # The job script runs the packaged program where no ZYNTREL_BATCH says otherwise.
 fleet=$root/usr/share/zyntrel/slurm/zyntrel-fleet.sbatch
-[ -x "$fleet" ] && grep -qx 'installed_program="/usr/bin/zyntrel-batch".*' "$fleet" ||
+{ [ -x "$fleet" ] && grep -qx 'installed_program="/usr/bin/zyntrel-batch".*' "$fleet"; } ||
   fail "zyntrel-fleet.sbatch is not executable or does not name /usr/bin/zyntrel-batch"
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop entries"
 for entry in "$root"/usr/share/applications/*.desktop; do
@@ -64,5 +64,6 @@ mkdir "$tmp/run"
 "$root/usr/bin/zyntrel3" --version | grep -q '3.00' || fail "zyntrel3 --version"
 "$root/usr/bin/zyntrel2" --version | grep -q '2.00' || fail "zyntrel2 --version"
 
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+# lintian's temporary files (mldbm-elf-*) go to this test's folder, and go with it.
+TMPDIR=$tmp lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 echo "package installs and runs: $(dpkg-deb --field "$deb" Package) $(dpkg-deb --field "$deb" Version)"

@@ -15,6 +15,7 @@
 # cluster and no other. Everything talks over the loopback address; each
 # daemon runs in the foreground as a child of the test, so its $! is its
 # process id.
+# shellcheck shell=bash
 
 cluster_dir=
 cluster_pids=()   # munged, slurmctld, slurmd, in the order started
@@ -99,6 +100,7 @@ cluster_start() {
     --pid-file="$key_dir"/munged.pid --seed-file="$key_dir"/munged.seed \
     2>"$cluster_dir"/munged.log &  # in the foreground it logs to stderr
   cluster_started munged
+  # shellcheck disable=SC2016  # $1 is the inner shell's
   cluster_wait 30 "a munge credential" sh -c 'munge -n -S "$1" | unmunge -S "$1"' sh "$socket"
 
   cluster_node=$(hostname -s)
