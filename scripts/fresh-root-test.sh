@@ -68,8 +68,13 @@ one_run() {
   grown=$(du -sxm --exclude="*/var/cache/apt" "$root" | cut -f1)
   cost="the command $((SECONDS - began)) s, downloads ${downloaded} MB, packages $((grown - before - builds)) MB, build folders $builds MB"
   local left enabled
-  # The X11 and ICE socket folders are x11-common's, made when it is installed.
-  left=$(find "$root/tmp" -mindepth 1 -maxdepth 1 ! -name .X11-unix ! -name .ICE-unix -printf '%f ')
+  # The X11 and ICE socket folders are x11-common's, made when it is
+  # installed; after run.sh, runtime-root is Qt's runtime folder for a user
+  # who has none (no XDG_RUNTIME_DIR), which the programs share as Qt
+  # programs do, not something a test left.
+  local own=()
+  [ "$command" = scripts/run.sh ] && own=(! -name runtime-root)
+  left=$(find "$root/tmp" -mindepth 1 -maxdepth 1 ! -name .X11-unix ! -name .ICE-unix "${own[@]}" -printf '%f ')
   enabled=$(find "$root/etc/systemd/system" "$root"/etc/rc?.d \
     \( -name 'munge*' -o -name 'slurmd*' -o -name 'slurmctld*' \) \( -path '*.wants/*' -o -name 'S*' \) -printf '%P ' 2>/dev/null)
   [ -z "$left" ] || { echo "fresh-root-test: left in /tmp: $left"; return 1; }
