@@ -20,15 +20,20 @@ elif [ -x "$window" ]; then
   fi
   # The window's stderr passes through as it comes, and is kept: a display
   # that cannot open is told by the window's own line.
+  # A signal that ends this script (Ctrl-C, a timeout) goes through exit,
+  # so that the kept copy is removed.
   said=$(mktemp "${TMPDIR:-/tmp}/zyntrel-run.XXXXXX")
   trap 'rm -f "$said"' EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   { "$window" 2>&1 1>&3 3>&- | tee "$said" >&2; } 3>&1
   status=${PIPESTATUS[0]}
   if [ "$status" -ne 1 ] || ! grep -qE "^zyntrel3: (no display to open|cannot open the display) " "$said"; then
     exit "$status"
   fi
   rm -f "$said"
-  trap - EXIT
+  trap - EXIT HUP INT TERM
   echo "run.sh: the window cannot open (above); running zyntrel-batch run${*:+ $*}" >&2
 fi
 exec "$batch" run "$@"

@@ -9,12 +9,12 @@ launch=$(realpath "$1")
 build=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
+mkdir -m 700 "$work/run" "$work/tmp"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The tests' Qt runtime folder (XDG_RUNTIME_DIR) is kept: a program that
 # starts Qt without one makes /tmp/runtime-USER.
-bare=(env -i PATH="$PATH" HOME="$HOME" ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR} ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
+bare=(env -i PATH="$PATH" HOME="$HOME" TMPDIR="$work/tmp" ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR} ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
       ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS})
 nobody=:65000  # no X server listens there: servers take the lowest free number
 tiny="--max 1 --passes 1"
@@ -25,7 +25,7 @@ fallback="run.sh: the window cannot open (above); running zyntrel-batch run $tin
 # run's arguments in a fresh folder, ended by timeout after SECONDS (status
 # 124), ends with STATUS, leaves ENTRIES entries in its Zyntrel.txt, and its
 # stderr holds each LINE, in that order, and no other line of run.sh's or of
-# the window's.
+# the window's; it leaves no file of its own in TMPDIR.
 case_() {
   local environment=$1 seconds=$2 status=$3 entries=$4
   shift 4
@@ -44,6 +44,9 @@ $(printf '%s\n' "$@")"
   local logged
   logged=$(grep -c "End FFT Test" "$folder/Zyntrel.txt" 2>/dev/null)
   [ "${logged:-0}" -eq "$entries" ] || fail "'$environment': ${logged:-0} entries in Zyntrel.txt, not $entries"
+  local left
+  left=$(find "$work/tmp" -name 'zyntrel-run.*')
+  [ -z "$left" ] || fail "'$environment' left $left"
 }
 
 case_ "" 120 0 1 "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are not set); running zyntrel-batch run $tiny"
