@@ -1,5 +1,5 @@
-// platform/files.h: files read whole, appended whole, replaced whole; where a new file would be made
-// (linux/files.cpp, file_places.cpp, temporary_file.cpp).
+// platform/files.h: files read whole, appended whole, replaced whole; which file a name names, where a new one
+// would be made (linux/files.cpp, file_places.cpp, temporary_file.cpp).
 #pragma once
 
 #include <cstddef>
@@ -65,6 +65,15 @@ int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length);
 // fileCannotOpen. Temporary files of this user whose process has ended are
 // removed from the folder.
 int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length);
+
+// The device and inode of the file `path` names, links followed as the
+// system follows them: two names of one file give one identity. 0 when the
+// path names no file that can be reached.
+struct PlatformFileIdentity {
+    uint64_t device;
+    uint64_t inode;
+};
+int32_t PlatformFileIdentityOf(const char* path, PlatformFileIdentity* identity);
 
 // Where a new file written to `path` would be made, links followed as the
 // writers above follow them (a dangling link names its target): the folder's

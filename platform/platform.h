@@ -2,7 +2,8 @@
 //
 // The subsystems see the machine, the clock, files, the window and its
 // messages only through these plain functions and records. Implementations:
-//   linux/     clock, processor, system, cache, processor-set and noise services
+//   linux/     clock, processor, system, file, cache, processor-set and noise
+//              services, the terminal, the standard streams and the signals
 //              (Linux, x86-64)
 //   headless/  window, messages, message boxes and Esc state without a display
 //   qt/        GraphCanvas on a QImage and Picture as SVG or PNG (both used with
@@ -14,9 +15,13 @@
 //   processor.h      CPUID, the time-stamp counter, the fault guard and its probe instructions
 //   system.h         the version query and the memory status
 //   directories.h    the current directory, entered and held by paths of any length
-//   files.h          files read whole, appended whole, replaced whole; where a new file would be made
+//   files.h          files read whole, appended whole, replaced whole; which file a name names, where
+//                    a new one would be made
 //   numbers.h        printf-style numbers in the C format, whatever the locale
 //   stops.h          stops and continuations of the process (Ctrl-Z, SIGSTOP)
+//   signals.h        the signals that end or stop the program, Ctrl-C, the exit at once
+//   terminal.h       the terminal on standard input: its key mode, the keys typed, the foreground job
+//   streams.h        the standard streams: which is a terminal, whether standard output's reader has gone
 //   memory.h         aligned blocks and whole pages of memory
 //   caches.h         the processor caches and frequency governors the kernel describes
 //   processors.h     the start processor, the current one, the available ones, pinning
@@ -43,6 +48,9 @@
 #include "platform/picture.h"
 #include "platform/processor.h"
 #include "platform/processors.h"
+#include "platform/signals.h"
 #include "platform/stops.h"
+#include "platform/streams.h"
 #include "platform/system.h"
+#include "platform/terminal.h"
 #include "platform/window.h"

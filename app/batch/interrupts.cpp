@@ -5,59 +5,45 @@
 // written). The entry is appended with Ctrl-C held back, so that the
 // status never says "no entry" of an entry in the log. Once the run is
 // complete, any Ctrl-C ends only the exports not yet begun.
-#include <signal.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <cstdio>
 
 #include "app/batch/batch.h"
+#include "platform/platform.h"
 
 namespace {
 
-volatile sig_atomic_t interrupts = 0;
-volatile sig_atomic_t endAtInterrupt = 0;
-volatile sig_atomic_t runComplete = 0;  // the entry was written or failed: only exports remain
+// Touched by the signal handler: lock-free.
+std::atomic<int> interrupts{0};
+std::atomic<bool> endAtInterrupt{false};
+std::atomic<bool> runComplete{false};  // the entry was written or failed: only exports remain
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-void OnInterrupt(int) {
-    interrupts = interrupts + 1;
-    if (runComplete || (interrupts == 1 && !endAtInterrupt)) return;
+void OnInterrupt() {
+    int count = ++interrupts;
+    if (runComplete || (count == 1 && !endAtInterrupt)) return;
     PutTerminalBack();
-    _exit(exitCancelled);
-}
-
-void SetInterruptsHeld(bool held) {
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(held ? SIG_BLOCK : SIG_UNBLOCK, &interrupt, nullptr);
+    PlatformEndNow(exitCancelled);
 }
 
 }  // namespace
 
-void InstallInterruptHandler() {
-    struct sigaction action {};
-    // A program started with Ctrl-C ignored (a background job) keeps it so.
-    if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
-    action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    // One that arrived before this moment, held back by a blocked mask, comes now.
-    SetInterruptsHeld(false);
-}
+// A program started with Ctrl-C ignored (a background job) keeps it so; one
+// that arrived before this moment, held back by a blocked mask, comes now.
+void InstallInterruptHandler() { PlatformOnInterrupt(OnInterrupt); }
 
 bool Interrupted() { return interrupts > 0; }
 
 void EndAtInterrupt() {
-    endAtInterrupt = 1;
-    if (interrupts > 0) _exit(exitCancelled);
+    endAtInterrupt = true;
+    if (interrupts > 0) PlatformEndNow(exitCancelled);
 }
 
 int WriteEntryHoldingInterrupts(int (*writeEntry)()) {
-    SetInterruptsHeld(true);
+    PlatformHoldInterrupts(true);
     int result = writeEntry();
-    runComplete = 1;
-    SetInterruptsHeld(false);  // a Ctrl-C that came meanwhile is taken now
+    runComplete = true;
+    PlatformHoldInterrupts(false);  // a Ctrl-C that came meanwhile is taken now
     return result;
 }
 

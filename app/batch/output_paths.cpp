@@ -1,6 +1,4 @@
 // app/batch/output_paths.cpp: no output of a command may name one of its input logs, or another output.
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,8 +24,7 @@ struct NamedFile {
 // made yet). Names whose folder cannot be reached are compared as paths.
 struct FileIdentity {
     bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    PlatformFileIdentity file{};
     PlatformFilePlace place{};  // where a new file would be made; folderInode 0 when unknown
     QString resolved;           // the cleaned absolute path, where no folder was reached
 };
@@ -35,11 +32,8 @@ struct FileIdentity {
 FileIdentity Identify(const QString& path) {
     FileIdentity identity;
     QByteArray name = QFile::encodeName(path);
-    struct stat status;
-    if (stat(name.constData(), &status) == 0) {
+    if (PlatformFileIdentityOf(name.constData(), &identity.file)) {
         identity.exists = true;
-        identity.device = status.st_dev;
-        identity.inode = status.st_ino;
     } else if (!PlatformFilePlaceOf(name.constData(), &identity.place)) {
         identity.resolved = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     }
@@ -48,7 +42,7 @@ FileIdentity Identify(const QString& path) {
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
     if (a.exists != b.exists) return false;
-    if (a.exists) return a.device == b.device && a.inode == b.inode;
+    if (a.exists) return a.file.device == b.file.device && a.file.inode == b.file.inode;
     if ((a.place.folderInode == 0) != (b.place.folderInode == 0)) return false;
     if (a.place.folderInode == 0) return a.resolved == b.resolved;
     return a.place.folderDevice == b.place.folderDevice && a.place.folderInode == b.place.folderInode &&

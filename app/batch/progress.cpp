@@ -2,12 +2,11 @@
 //
 // The loop moves its counters on after each step, so the step a line tells
 // of is the one the counters named before it: progress keeps that place.
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "app/batch/batch.h"
 #include "core/core.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ void PrintLine(const StepPlace& place, bool cancelled) {
     int32_t perPhase = runSettings.passes * sizes;
     int32_t done = (place.phase == 2 ? perPhase : 0) + place.sizeStep * runSettings.passes + place.passIndex + 1;
     int32_t percent = perPhase > 0 ? done * 100 / (2 * perPhase) : 100;
-    bool terminal = isatty(STDERR_FILENO);
+    bool terminal = PlatformIsTerminal(standardError);
     char share[16];
     if (cancelled)
         snprintf(share, sizeof share, "cancelled");

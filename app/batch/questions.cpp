@@ -1,6 +1,4 @@
 // app/batch/questions.cpp: the program's message boxes answered on stderr and the terminal.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -60,7 +58,7 @@ int32_t AnswerTimeLimit(const HeadlessMessageBox& box) {
         case LongAnswer::cancel: return AnswerUnasked(box, true, "--skip-long");
         case LongAnswer::ask: break;
     }
-    if (isatty(STDIN_FILENO)) return AskOnTerminal(box);
+    if (PlatformIsTerminal(standardInput)) return AskOnTerminal(box);
     return AnswerUnasked(box, false, "no terminal to ask; --skip-long skips them");
 }
 

@@ -3,14 +3,12 @@
 // A reader that has gone (head has its lines, a pager was quit) makes every
 // later write fail with EPIPE: the command ends with its failure status and
 // says nothing more about it.
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/batch/batch.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -21,12 +19,8 @@ bool Noted(bool written) {
     return written;
 }
 
-// A write that failed where nobody noted its errno: a pipe or socket whose
-// reader has gone polls as an error.
-int ProbedError() {
-    pollfd out{STDOUT_FILENO, POLLOUT, 0};
-    return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) ? EPIPE : EIO;
-}
+// A write that failed where nobody noted its errno.
+int ProbedError() { return PlatformStandardOutputReaderGone() ? EPIPE : EIO; }
 
 }  // namespace
 

@@ -168,3 +168,12 @@ int32_t PlatformFilePlaceOf(const char* path, PlatformFilePlace* where) {
     CloseFilePlace(&place);
     return found;
 }
+
+int32_t PlatformFileIdentityOf(const char* path, PlatformFileIdentity* identity) {
+    *identity = PlatformFileIdentity{};
+    struct stat status;
+    if (stat(path, &status) != 0) return 0;
+    identity->device = status.st_dev;
+    identity->inode = status.st_ino;
+    return 1;
+}
