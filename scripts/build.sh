@@ -3,6 +3,9 @@
 # normal   -> build/        programs, tests and benchmarks (benchmarks are built, not run)
 # run      -> build-run/    the programs alone, as scripts/run.sh builds them
 # sanitize -> build-asan/   programs and tests with AddressSanitizer + UndefinedBehaviorSanitizer
+# ZYNTREL_WERROR=ON in the environment makes every warning an error (the
+# test command sets it); otherwise warnings stay warnings. It is passed on
+# each configure, so the folder follows its latest caller.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,5 +18,5 @@ case "$kind" in
   *) echo "usage: scripts/build.sh [normal|sanitize|run]" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake -S . -B "$dir" "${flags[@]}" -DZYNTREL_WERROR="${ZYNTREL_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" -j "$jobs"

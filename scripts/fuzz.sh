@@ -5,7 +5,8 @@
 # plot's texts the logs as they are), and for the Parameters dialog's number
 # fields a few numbers around its limits;
 # what a run adds is kept in build-fuzz/corpus/. A finding fails the script and
-# leaves its input in build-fuzz/ (crash-*, leak-*, timeout-*).
+# leaves its input in build-fuzz/ (crash-*, leak-*, timeout-*). With
+# ZYNTREL_WERROR=ON (the test command) a compiler warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,7 @@ seconds=${1:-30}
 dir=build-fuzz
 targets=(log_reader_fuzz compare_fuzz field_number_fuzz plot_text_fuzz)
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZYNTREL_FUZZ=ON \
-  -DZYNTREL_TESTS=OFF -DZYNTREL_BENCH=OFF >/dev/null
+  -DZYNTREL_TESTS=OFF -DZYNTREL_BENCH=OFF -DZYNTREL_WERROR="${ZYNTREL_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 
 seeds="$dir/seeds"

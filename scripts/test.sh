@@ -8,6 +8,9 @@
 # their own (Xvfb); no display is needed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# Every build of the test command fails at a compiler warning; the build a
+# user's run makes (scripts/run.sh) keeps them warnings.
+export ZYNTREL_WERROR=ON
 root=$PWD
 jobs=$(nproc)
 
