@@ -177,6 +177,54 @@ TEST_F(BatchFiles, FailedWritesAreReported) {
         << logged.err;
 }
 
+// The program under the preload library, failing `calls`; the sanitizers'
+// runtime then is not the first library loaded, which they are told to allow.
+std::string FailingBatch(const std::string& calls) {
+    return "LD_PRELOAD=" + Quoted(ZYNTREL_FAILING_CALLS) + " ZYNTREL_FAIL=" + calls +
+           " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " + Batch();
+}
+
+// A disk that loses a write late, seen only at the sync, or a rename that
+// fails: said with the system's reason, the file as it was, no temporary
+// file left. The log is cut back (1); an export is lost (3).
+TEST_F(BatchFiles, FailedSyncsAndRenamesAreReportedAndLeaveTheFilesAsTheyWere) {
+    const std::string log = ReadWhole((folder / "a.txt").string());
+    const struct {
+        const char* fail;  // the calls the preload library fails
+        const char* arguments;
+        int status;
+        const char* line;
+        const char* file;  // as it was before
+    } cases[] = {
+        {"fdatasync", "run --passes 1 --max 1 --log runs.txt", 1,
+         "runs.txt: Cannot write log file (Input/output error)", "runs.txt"},
+        {"fdatasync", "compare a.txt a.txt --report", 3, "Compare2.txt: Cannot write compare file (Input/output error)",
+         "Compare2.txt"},
+        {"fsync", "run --passes 1 --max 1 --log new.txt --json run.json", 3,
+         "run.json: Cannot write JSON file (Input/output error)", "run.json"},
+        {"renameat", "show a.txt --png x.png", 3, "x.png: Cannot write PNG file (Input/output error)", "x.png"},
+        // Where the file system has no unnamed files, the temporary one has a name from the start.
+        {"renameat,tmpfile", "show a.txt --bmp x.bmp", 3, "x.bmp: Cannot write file (Input/output error)", "x.bmp"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"runs.txt", "Compare2.txt", "run.json", "x.png", "x.bmp"})
+            std::ofstream(folder / name) << log;
+        Outcome outcome = RunScript(folder.string(), FailingBatch(c.fail) + " " + c.arguments + " >/dev/null");
+        EXPECT_EQ(outcome.status, c.status) << c.fail << ": " << c.arguments << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(c.line + std::string("\n")), std::string::npos) << c.fail << "\n" << outcome.err;
+        EXPECT_EQ(ReadWhole((folder / c.file).string()), log) << c.fail << ": " << c.file << " changed";
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string().rfind(".zyntrel", 0), 0u)
+                << c.fail << ": " << entry.path().filename() << " left behind";
+    }
+    EXPECT_NE(ReadWhole((folder / "new.txt").string()).find("End FFT Test"), std::string::npos)
+        << "the entry before the failed export";
+    // Without unnamed files a replacement still works, through a named one.
+    Outcome named = RunScript(folder.string(), FailingBatch("tmpfile") + " show a.txt --png x.png >/dev/null");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(ReadWhole((folder / "x.png").string()).substr(1, 3), "PNG");
+}
+
 // Every file that cannot be opened, read or written is named with the
 // system's reason, once, under the name the command line gave it.
 TEST_F(BatchFiles, FailuresSayWhy) {
