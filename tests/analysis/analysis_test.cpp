@@ -189,6 +189,47 @@ TEST_F(Analysis, ARealDropAtTheLastSizeAndNoneAcrossASizeWithoutTime) {
     EXPECT_NEAR(analysis.drops[0].fallPercent, 30.0, 0.5);
 }
 
+// A fall of exactly 10% is a drop (the help says "10% or more"), 9.9% is
+// none: one pass of fields whose MFLOPS fall from 1565.0 to 1408.5, or to
+// 1410.3. The next size stays low, so that neither is undone.
+TEST_F(Analysis, AFallOfExactlyTenPercentIsADrop) {
+    FillFields(0, {{64, {3.35}}, {128, {7.91}}, {256, {16.8}}});
+    CacheAnalysis analysis = AnalyseWithout();
+    EXPECT_EQ(Describe(analysis), "SP 128K");
+    ASSERT_EQ(analysis.dropCount, 1);
+    EXPECT_EQ(analysis.drops[0].mflopsBefore, 1565.0);
+    EXPECT_EQ(analysis.drops[0].mflopsAfter, 1408.5);
+    FillFields(0, {{64, {3.35}}, {128, {7.90}}, {256, {16.8}}});
+    EXPECT_EQ(Describe(AnalyseWithout()), "");
+}
+
+// A working set of exactly a cache's capacity is held by it: SP 2K touches
+// 32 KB, all of a 32 KB L1; DP 2K and SP 4K do not fit.
+TEST_F(Analysis, AWorkingSetOfExactlyACachesCapacityIsHeldByIt) {
+    Fill(0, Ladder({10000, 10000, 10000}));
+    Fill(1, Ladder({10000, 10000, 10000}));
+    CacheAnalysis analysis = Analyse(threeLevels);
+    const struct {
+        int precision, sizeK;
+        int64_t bytes;
+        const char* level;
+    } cases[] = {{0, 1, 16 * kb, "L1"},
+                 {0, 2, 32 * kb, "L1"},
+                 {0, 4, 64 * kb, "L2"},
+                 {1, 1, 28 * kb, "L1"},
+                 {1, 2, 56 * kb, "L2"}};
+    for (const auto& c : cases) {
+        const SizeFigure& size = analysis.sizes[c.precision][IndexOf(c.sizeK)];
+        EXPECT_EQ(size.workingSetBytes, c.bytes) << c.precision << " " << c.sizeK << "K";
+        EXPECT_EQ(Level(size.level), c.level) << c.precision << " " << c.sizeK << "K";
+    }
+    // The other levels at their capacities, and a byte beyond the last.
+    EXPECT_EQ(Level(HoldingLevel(&analysis, 1 << 20)), "L2");
+    EXPECT_EQ(Level(HoldingLevel(&analysis, (1 << 20) + 1)), "L3");
+    EXPECT_EQ(Level(HoldingLevel(&analysis, 8 << 20)), "L3");
+    EXPECT_EQ(Level(HoldingLevel(&analysis, (8 << 20) + 1)), "memory");
+}
+
 // A sysfs tree of two levels: a 2 MB L2 and memory beyond it.
 TEST_F(Analysis, ReachOnAFakeTreeOfTwoLevels) {
     FakeSysfs sysfs;

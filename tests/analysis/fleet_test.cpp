@@ -215,6 +215,42 @@ TEST(Fleet, ClocksGroupWithinTwoPercentOfTheLowestWhateverTheOrder) {
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// A clock exactly 2% above the lowest is in its group; one MHz more is not.
+TEST(Fleet, AClockExactlyTwoPercentAboveTheLowestJoinsItsGroup) {
+    const struct {
+        int low, high;
+        bool together;
+    } cases[] = {{3000, 3060, true}, {3000, 3061, false}, {2450, 2499, true}, {2450, 2500, false}};
+    for (const auto& c : cases) {
+        Judged judged =
+            Judge({Entry(Cpu("GenuineIntel", "00000686", c.high)), Entry(Cpu("GenuineIntel", "00000686", c.low))});
+        EXPECT_EQ(judged.groups.size(), c.together ? 1u : 2u) << c.low << " and " << c.high << " MHz";
+    }
+}
+
+// Vendor, Features Code and edition alike: the Model Code alone parts them.
+TEST(Fleet, ProcessorsThatDifferOnlyInModelCodeAreTwoGroups) {
+    const std::string other = Cpu("GenuineIntel", "00000687", 3000);
+    Judged judged = Judge({Entry(intel), Entry(other), Entry(intel), Entry(other), Entry(intel), Entry(other, 2.0)});
+    ASSERT_EQ(judged.groups.size(), 2u);
+    EXPECT_EQ(Members(judged, {0, 1, 2, 3, 4, 5}), (std::set<std::set<int>>{{0, 2, 4}, {1, 3, 5}}));
+    EXPECT_EQ(judged.groups[0].processor.modelCode, 0x686u);
+    EXPECT_EQ(judged.groups[1].processor.modelCode, 0x687u);
+    std::vector<std::string> named = Named(judged);
+    ASSERT_FALSE(named.empty());
+    for (const std::string& name : named) EXPECT_EQ(name.substr(0, 10), "entry 5 DP") << name;
+}
+
+// Outliers of unequal ratios, worst first; a tie goes by entry, then size.
+TEST(Fleet, OutliersComeWorstFirst) {
+    std::vector<FleetEntry> entries(7, Entry(intel));
+    entries[1] = Entry(intel, 1.25, 256);
+    entries[4] = Entry(intel, 1.5, 512);
+    EXPECT_EQ(Named(Judge(entries)),
+              (std::vector<std::string>{"entry 4 DP 512K 1.50", "entry 4 DP 1024K 1.50", "entry 1 DP 256K 1.25",
+                                        "entry 1 DP 512K 1.25", "entry 1 DP 1024K 1.25"}));
+}
+
 TEST(Fleet, AnEntryWithoutATableJoinsNoGroup) {
     FleetEntry damaged = Entry(intel);
     damaged.readable = 0;

@@ -143,6 +143,27 @@ TEST(BatchProgram, ShortRunLogsPrintsTheTableAndWritesJson) {
     EXPECT_FALSE(longDecimals.match(QString::fromLatin1(text)).hasMatch()) << text.constData();
 }
 
+// reader_one.txt's DP 4K has no time in its second pass: null in the
+// document, never a time of 0; the size's minimum is of the passes timed.
+TEST(BatchProgram, APassWithoutATimeIsNullInTheJson) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(ZYNTREL_TEST_DATA "/reader_one.txt", dir.path() + "/log.txt"));
+    Outcome shown = RunBatch(dir.path(), "show log.txt --json -");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(shown.out)).object();
+    QJsonArray dp = document["dp"].toArray();
+    ASSERT_EQ(dp.size(), 3) << shown.out;
+    QJsonObject dp4 = dp[2].toObject();
+    EXPECT_EQ(dp4["sizeK"].toInt(), 4);
+    QJsonArray passes = dp4["passesMs"].toArray();
+    ASSERT_EQ(passes.size(), 3);
+    EXPECT_DOUBLE_EQ(passes[0].toDouble(), 1.52);
+    EXPECT_TRUE(passes[1].isNull()) << shown.out;
+    EXPECT_DOUBLE_EQ(passes[2].toDouble(), 1.49);
+    EXPECT_DOUBLE_EQ(dp4["minimumMs"].toDouble(), 1.49);
+    for (const QJsonValue& pass : dp[1].toObject()["passesMs"].toArray()) EXPECT_GT(pass.toDouble(), 0.0);
+}
+
 // Per size, mflops is 5 n log2(n) over the minimum time of one transform in
 // microseconds; the same figures appear in the stdout table with --mflops.
 TEST(BatchProgram, MflopsInTheJsonAndWithTheOptionInTheTable) {

@@ -21,9 +21,27 @@ TEST(BatchCsv, RecordsQuoteWhatNeedsIt) {
         {{"x\x1b]0;title\x07y", "del\x7f", "a\tb"}, "\"x\x1b]0;title\x07y\",\"del\x7f\",a\tb\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(CsvRecord(c.fields), QByteArray(c.record));
-    EXPECT_EQ(CsvText("=cmd|' /C calc'!A0"), "'=cmd|' /C calc'!A0");
-    EXPECT_EQ(CsvText("-1"), "'-1");
-    EXPECT_EQ(CsvText("Windows NT Version 5.1"), "Windows NT Version 5.1");
+}
+
+// A spreadsheet runs a cell that starts with = + - @, a tab or a CR as a
+// formula: such a text from a log is kept as text behind a quote.
+TEST(BatchCsv, TextsThatASpreadsheetWouldRunAreKeptAsText) {
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+1+cmd|' /C calc'!A0", "'+1+cmd|' /C calc'!A0"},
+        {"-1", "'-1"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r=1+1", "'\r=1+1"},
+        {"Windows NT Version 5.1", "Windows NT Version 5.1"},
+        {"a=b+c-d@e\t\r", "a=b+c-d@e\t\r"},  // only the first character counts
+        {" =1", " =1"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvText(c.text), QString(c.kept)) << c.text;
 }
 
 // The texts of a JSON document keep every character, each control one escaped.

@@ -127,6 +127,32 @@ TEST_F(RunLoop, TimeLimitCancelSkipsTheRestOfThePhase) {
     }
 }
 
+// The question comes when the next size, about twice this one's time, is
+// likely to take more than the limit: a last pass of 5 s against a limit of
+// 10 s is exactly twice and asks nothing. The step's paint, which comes
+// before the question, sets the time the pass took.
+TEST_F(RunLoop, TimeLimitQuestionComesWhenTheNextSizeIsLikelyToTakeMore) {
+    const struct {
+        double lastSeconds;
+        bool asked;
+    } cases[] = {{4.0, false}, {5.0, false}, {5.01, true}, {11.0, true}};
+    for (const auto& c : cases) {
+        HeadlessResetMessageBoxes();
+        StartSmallRun(0, 1, 1);
+        runSettings.maxSeconds = 10;
+        hookRecord.onPaint = [&c] { runState.lastSeconds = c.lastSeconds; };
+        StepUntilIdle();
+        // After 1K in either precision; the largest size never asks.
+        const auto& boxes = HeadlessMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.asked ? 2u : 0u) << c.lastSeconds << " s";
+        if (c.asked) {
+            EXPECT_EQ(boxes[0].text, "Next tests likely to take >10 seconds\nContinue or Cancel next tests?");
+        }
+    }
+    hookRecord.onPaint = nullptr;
+    runSettings.maxSeconds = 15;
+}
+
 TEST_F(RunLoop, SingleSizeRunHasPassesStepsPerPrecision) {
     StartSmallRun(3, 3, 4);
     EXPECT_EQ(StepUntilIdle(), 8);

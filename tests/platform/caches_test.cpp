@@ -1,8 +1,11 @@
 // Tests of the machine's services behind the analysis: sysfs caches and governors, processors, steal.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tests/fake_sysfs.h"
@@ -122,6 +125,30 @@ TEST(PlatformNoise, StealIsTheEighthFigureOfTheProcessorsLine) {
     ASSERT_GE(cpu, 0);
     EXPECT_GE(PlatformStealMs(cpu), 0);
     EXPECT_GE(PlatformInvoluntarySwitches(), 0);
+}
+
+// The list is the kernel's own: its numbers and ranges as /proc gives them,
+// over a set with gaps (every third processor left out).
+TEST(PlatformProcessors, TheAvailableListNumbersTheProcessorsAsTheSystemDoes) {
+    cpu_set_t given;
+    ASSERT_EQ(sched_getaffinity(0, sizeof given, &given), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &given)) allowed.push_back(cpu);
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (size_t k = 0; k < allowed.size(); k++)
+        if (k % 3 != 1) CPU_SET(allowed[k], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    std::string kernels;
+    std::ifstream status("/proc/thread-self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Cpus_allowed_list:\t", 0) == 0) kernels = line.substr(line.find('\t') + 1);
+    char available[256];
+    PlatformAvailableProcessors(available, sizeof available);
+    sched_setaffinity(0, sizeof given, &given);
+    ASSERT_FALSE(kernels.empty());
+    EXPECT_EQ(std::string(available), kernels);
 }
 
 TEST(PlatformProcessors, PinnedToTheFirstAvailable) {

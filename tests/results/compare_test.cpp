@@ -118,6 +118,19 @@ TEST_F(CompareTest, BarsLabelsAndMarks) {
          {12.0, 3.0, 1.0},
          " Minimum Ratio =  1.0000. Maximum Ratio = 12.0000",
          {" >=10  " + Bar(60), " 3.00  " + Bar(15), " 1.00  " + Bar(5)}},
+        // The boundary: a ratio of exactly 10 is ">=10" and takes the digits
+        // away; 9.99 keeps them. Scale 6, and 6.006.
+        {"exactly 10",
+         {1.0, 1.0},
+         {10.0, 1.0},
+         " Minimum Ratio =  1.0000. Maximum Ratio = 10.0000",
+         {" >=10  " + Bar(60), " 1.00  " + Bar(6)}},
+        {"9.99",
+         {1.0, 1.0},
+         {9.99, 1.0},
+         " Minimum Ratio =  1.0000. Maximum Ratio = 9.9900",
+         {" 9.99  " + Bar(5, "1" + Bar(5, "2" + Bar(5, "3" + Bar(5, "4" + Bar(5, "5" + Bar(30)))))),
+          " 1.00  " + Bar(5, "1")}},
         // Measured in neither, only in B, only in A: no ratio, no bar.
         {"N/A rows",
          {0.0, 0.0, 5.0, 1.0},

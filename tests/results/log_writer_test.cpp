@@ -318,6 +318,21 @@ TEST_F(LogWriterTest, RelativeNameNeedsTheStartDirectory) {
     EXPECT_FALSE(fs::exists(directory / "Zyntrel.txt"));
 }
 
+// An absolute name needs no start directory: the entry lands there even
+// when the start directory is gone.
+TEST_F(LogWriterTest, AbsoluteNameIsWrittenWithoutTheStartDirectory) {
+    fs::current_path(directory);
+    snprintf(runSettings.startDirectory, sizeof runSettings.startDirectory, "%s", (directory / "gone").c_str());
+    const fs::path log = directory / "elsewhere" / "Zyntrel.txt";
+    fs::create_directory(log.parent_path());
+    snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", log.c_str());
+    EXPECT_EQ(WriteLogEntry(), 1);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    const std::string text = ReadWhole(log);
+    EXPECT_EQ(text.rfind("\n\n ###", 0), 0u) << text;
+    EXPECT_NE(text.find("Zyntrel Test  Version 3.00 Mon Mar  3 10:15:42 2003"), std::string::npos) << text;
+}
+
 TEST_F(LogWriterTest, EntriesAppendInOrder) {
     std::string first = WriteOk();
     snprintf(resultsTable.runStartText, sizeof resultsTable.runStartText, "%s", "Tue Mar  4 09:00:00 2003\n");

@@ -118,6 +118,21 @@ TEST_F(RunPosition, LargestLoweredBelowThePositionFinishesThePhaseWithIt) {
     EXPECT_EQ(CountOf(LogText(), "  1 Passes Min 1 K Max 4 K Max Seconds 15\n"), 1);
 }
 
+// Lowered in the middle of a size's passes: the range's last size is
+// measured afresh from its first pass, all three of them.
+TEST_F(RunPosition, LargestLoweredAmidASizesPassesMeasuresTheLastSizeFromItsFirstPass) {
+    SetRange(0, 5, 3);
+    ChooseLargestAfterStep(13, 2);  // 1K to 8K, then the first pass of 16K
+    Click(commandRunButton);
+    ASSERT_TRUE(RunUntilIdle());
+    // 4K's three passes, then double precision 1K to 4K
+    EXPECT_EQ(session.steps, 13 + 3 + 9);
+    EXPECT_EQ(session.logEntries, 1);
+    EXPECT_EQ(CountCells(resultsTable.sp), 3);
+    for (int j = 0; j < 3; j++) EXPECT_GT(resultsTable.sp[2][j], 0.0) << "pass " << j + 1;
+    EXPECT_EQ(CountOf(LogText(), "  3 Passes Min 1 K Max 4 K Max Seconds 15\n"), 1);
+}
+
 TEST_F(RunPosition, PassesLoweredBelowThePassIndexEndTheSize) {
     SetRange(0, 0, 5);
     OnDialog([](PlatformDialog* d) {
