@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "app/batch/batch.h"
 #include "core/core.h"
@@ -107,7 +112,7 @@ protected:
         return err.split('\n', Qt::SkipEmptyParts);
     }
     static inline int logged = -1;
-    static inline int paints = 0;
+    static inline std::atomic<int> paints{0};  // read by a typist's thread too
     static inline int escPaint = 0;
     static inline int stopPaint = 0;
     int savedStdin = -1;
@@ -142,6 +147,55 @@ TEST_F(BatchRun, TimeLimitAnswersWithoutATerminalSayWhatAndWhy) {
     lines = RunCapturingStderr(LongAnswer::ok);
     ASSERT_EQ(lines.size(), 10);
     EXPECT_TRUE(lines[1].endsWith(": going on (--yes)")) << qPrintable(lines[1]);
+}
+
+// On a terminal the question is asked: the run's key mode gives way to the
+// mode the terminal was given in, so that a whole line is read, and comes
+// back after it. "c" skips the precision's remaining sizes, Enter goes on.
+TEST_F(BatchRun, OnATerminalTheTimeLimitQuestionReadsALine) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    dup2(slave, STDIN_FILENO);
+    clearerr(stdin);
+    auto lineMode = [slave] {
+        termios now{};
+        return tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) && (now.c_lflag & ECHO);
+    };
+    InstallTerminal();
+    EXPECT_FALSE(lineMode()) << "the key mode during the run";
+    // Each answer is typed once the terminal reads lines (or after 60 s, to
+    // fail); a question is over when the next step paints.
+    const char* answers[] = {"c\n", "\n", "cancel\n"};  // SP 1K; DP 1K, DP 2K
+    std::atomic<int> typedInLineMode{0};
+    std::atomic<bool> runEnded{false};
+    std::thread typist([&] {
+        for (const char* answer : answers) {
+            int waited = 0;
+            for (; waited < 60000 && !runEnded && !lineMode(); waited++) usleep(1000);
+            if (runEnded) return;
+            typedInLineMode += waited < 60000;
+            const int paintsBefore = paints;
+            ASSERT_EQ(write(master, answer, strlen(answer)), static_cast<ssize_t>(strlen(answer)));
+            while (!runEnded && paints == paintsBefore) usleep(1000);
+        }
+    });
+    QStringList lines = RunCapturingStderr(LongAnswer::ask);
+    runEnded = true;
+    typist.join();
+    EXPECT_FALSE(lineMode()) << "the key mode again after the questions";
+    RestoreTerminal();
+    EXPECT_TRUE(lineMode()) << "the terminal as it was given";
+    close(slave);
+    close(master);
+
+    EXPECT_EQ(typedInLineMode, 3);
+    EXPECT_EQ(lines.join('\n').count("Test Time Too Long?: Next tests likely to take >0 seconds"), 3)
+        << qPrintable(lines.join('\n'));
+    EXPECT_GT(resultsTable.sp[0][0], 0.0);
+    EXPECT_EQ(resultsTable.sp[1][0], 0.0) << "c skipped SP 2K";
+    EXPECT_GT(resultsTable.dp[1][0], 0.0) << "Enter went on to DP 2K";
+    EXPECT_EQ(resultsTable.dp[2][0], 0.0) << "cancel skipped DP 4K";
+    EXPECT_EQ(logged, 1);
 }
 
 // The last line of a cancelled run names the step at which it stopped.
