@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The installed zyntrel-fleet.sbatch on a real one-node Slurm cluster, as a
-# user submits it: an array of three jobs leaves three logs and three JSON
-# documents that the program reads back, and a job whose log cannot be
-# written ends with the program's exit status and leaves no JSON document.
+# user submits it: an array of three jobs into a relative OUTDIR, with CDPATH
+# exported, leaves three logs, three JSON documents, their pictures and three
+# lists of nodes that the program reads back; a job whose log name is taken,
+# into the OUTDIR -, stops at the node's check with its reason; --plot - is
+# refused.
 #   fleet_job_test.sh BUILD_FOLDER
 # The daemons run as root, as CI runs the suite; any other user skips (77).
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: the Slurm test starts slurmd and slurmctld, which run jobs as root; this suite runs as uid $(id -u)"
   exit 77
 fi
 build=$(cd "$1" && pwd)
+# shellcheck source=cluster.sh
 source "$(dirname "$0")"/cluster.sh
 for command in munged mungekey slurmctld slurmd sbatch scontrol; do
   command -v "$command" >/dev/null ||
@@ -45,26 +49,35 @@ cluster_start "$tmp/cluster"
 
 # From a folder of the user's, with neither ZYNTREL_BATCH nor the installed
 # program on PATH: the script finds the program by the prefix written into it.
-mkdir "$tmp/submit"
+# CDPATH would send cd to another out: the script must not search it.
+mkdir -p "$tmp/submit" "$tmp/decoy/out"
 cd "$tmp/submit"
-submit() { env -u ZYNTREL_BATCH PATH=/usr/sbin:/usr/bin:/sbin:/bin sbatch --parsable "$@" | cut -d';' -f1; }
+submit() {
+  env -u ZYNTREL_BATCH PATH=/usr/sbin:/usr/bin:/sbin:/bin CDPATH="$tmp/decoy" sbatch --parsable "$@" | cut -d';' -f1
+}
 host=$(hostname -s)
-array=$(submit --array=1-3 "$script" out --max 16 --passes 1) || fail "sbatch of the array"
-# Held until its log's name is taken by a folder: the run completes, its log
-# entry cannot be written, and the JSON document written after it must go.
-failing=$(submit --hold "$script" failed --max 16 --passes 1) || fail "sbatch of the held job"
-mkdir -p "failed/$host-$failing.txt"
+array=$(submit --array=1-3 "$script" out --max 16 --passes 1 --plot p.PNG --bmp b.bmp) || fail "sbatch of the array"
+# Held until its log's name is taken by a folder: the node's check refuses
+# it, and nothing runs.
+failing=$(submit --hold "$script" - --max 16 --passes 1) || fail "sbatch of the held job"
+mkdir -p -- "-/$host-$failing.txt"
 scontrol release "$failing" || fail "scontrol release $failing"
+stdout_plot=$(submit "$script" out --plot -) || fail "sbatch of the job with --plot -"
 
-# Done when scontrol shows every task of both, each in a state that has ended.
-records() { scontrol --oneliner show job "$array" && scontrol --oneliner show job "$failing"; }
+# Done when scontrol shows every task of the three, each in a state that has ended.
+records() {
+  scontrol --oneliner show job "$array" && scontrol --oneliner show job "$failing" &&
+    scontrol --oneliner show job "$stdout_plot"
+}
 all_ended() {
   local shown
   shown=$(records) || return 1
-  [ "$(grep -c . <<<"$shown")" -eq 4 ] &&
+  [ "$(grep -c . <<<"$shown")" -eq 5 ] &&
     ! grep -qE 'JobState=(PENDING|CONFIGURING|RUNNING|COMPLETING|SUSPENDED|REQUEUED|RESIZING|SIGNALING|STAGE_OUT)' <<<"$shown"
 }
-cluster_wait 300 "the end of the four jobs" all_ended
+cluster_wait 300 "the end of the five jobs" all_ended
+# listing FOLDER: its files, hidden ones too, one a line.
+listing() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort; }
 shown=$(records)
 # state PATTERN: "JobState=... ExitCode=..." of the record that PATTERN finds.
 state() {
@@ -77,14 +90,29 @@ for task in 1 2 3; do
     fail "task $task of the array: $(state "ArrayTaskId=$task ")"
 done
 [ "$(state "^JobId=$failing ")" = "JobState=FAILED ExitCode=1:0" ] ||
-  fail "the job without a log should fail with the program's exit status 1: $(state "^JobId=$failing ")"
-grep -q "$host: zyntrel-batch run ended with exit status 1" "slurm-$failing.out" ||
-  fail "the failed job's output does not name the node and the status"
-[ "$(ls -A failed)" = "$host-$failing.txt" ] || fail "the failed job left files: $(ls -A failed)"
+  fail "the job whose log name is taken should fail with status 1: $(state "^JobId=$failing ")"
+grep -qF "zyntrel-fleet.sbatch: $host: no run there: $PWD/-/$host-$failing.txt exists already" "slurm-$failing.out" ||
+  fail "the failed job's output does not name the node, the reason and the path"
+grep -q "^$host: " "slurm-$failing.out" && fail "the job whose log name is taken ran the benchmark"
+[ "$(listing ./-)" = "$failing.nodes"$'\n'"$host-$failing.txt" ] ||
+  fail "the failed job left files: $(listing ./-)"
+[ "$(state "^JobId=$stdout_plot ")" = "JobState=FAILED ExitCode=2:0" ] ||
+  fail "the job with --plot - should fail with the usage status 2: $(state "^JobId=$stdout_plot ")"
+grep -qF -- "--plot -: every node writes its own plot" "slurm-$stdout_plot.out" ||
+  fail "the job with --plot - does not say why it is refused"
+[ -z "$(ls -A "$tmp/decoy/out")" ] || fail "the array wrote into CDPATH's out: $(ls -A "$tmp/decoy/out")"
 
-# One log and one JSON document per task, named HOST-ARRAYJOB_TASK.
-expected=$(for task in 1 2 3; do printf '%s\n' "$host-${array}_$task.json" "$host-${array}_$task.txt"; done)
-[ "$(LC_ALL=C ls out)" = "$expected" ] || fail "out/ holds $(ls out | tr '\n' ' '), not $(tr '\n' ' ' <<<"$expected")"
+# One log, one JSON document and the pictures per task, named
+# NODE-ARRAYJOB_TASK, and each task's list of its one node.
+expected=$(for task in 1 2 3; do
+  printf '%s\n' "${array}_$task.nodes"
+done; for task in 1 2 3; do
+  printf '%s\n' "$host-${array}_$task".{bmp,json,plot.png,txt}
+done)
+[ "$(listing out)" = "$expected" ] || fail "out/ holds $(listing out | tr '\n' ' '), not $(tr '\n' ' ' <<<"$expected")"
+for task in 1 2 3; do
+  [ "$(cat "out/${array}_$task.nodes")" = "$host" ] || fail "out/${array}_$task.nodes: $(cat "out/${array}_$task.nodes")"
+done
 for task in 1 2 3; do
   name=out/$host-${array}_$task
   [ "$(grep -c '^     Zyntrel Test' "$name.txt")" = 1 ] || fail "$name.txt does not hold one entry"
@@ -121,4 +149,4 @@ for entry in report["entries"]:
     assert (entry["entry"], entry["group"], entry["note"]) == (1, 1, ""), entry
 PY
 
-echo "the fleet job script ran on a one-node Slurm cluster: 3 array tasks, and 1 failing job; fleet read their logs"
+echo "the fleet job script ran on a one-node Slurm cluster: 3 array tasks, a job whose log name was taken, a refused --plot -; fleet read their logs"
