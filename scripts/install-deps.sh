@@ -40,7 +40,9 @@ test  dpkg-dev                # the Debian package: dpkg-shlibdeps finds its dep
 test  desktop-file-utils lintian  # the package's test: desktop entries and lintian
 test  jq                      # reader of zyntrel-batch's JSON on standard output in the tests
 test  python3                 # the shell tests: JSON documents, CSV on standard input, image sizes, free ports
-test  slurm-wlm munge         # the Slurm test's one-node cluster (tests/slurm/); it starts its own daemons
+test  slurm-wlm munge         # the Slurm tests' clusters (tests/slurm/); they start their own daemons
+test  iproute2                # the four-node Slurm test: network namespaces, veth pairs and a bridge (ip netns, ip link)
+test  util-linux mount        # the same: a host name (unshare --uts) and processors (taskset) per node, a tmpfs (mount)
 test  appstream               # the package's test: appstreamcli validates the AppStream metadata
 test  locales                 # the sources the tests make de_DE, fr_FR and tr_TR from (localedef, into the build folder)
 test  tmux                    # job control on a real terminal: Ctrl-Z and fg under an interactive bash

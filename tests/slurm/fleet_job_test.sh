@@ -13,37 +13,11 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: the Slurm test starts slurmd and slurmctld, which run jobs as root; this suite runs as uid $(id -u)"
   exit 77
 fi
-build=$(cd "$1" && pwd)
 # shellcheck source=cluster.sh
 source "$(dirname "$0")"/cluster.sh
-for command in munged mungekey slurmctld slurmd sbatch scontrol; do
-  command -v "$command" >/dev/null ||
-    { echo "FAIL: $command is not installed (scripts/install-deps.sh installs slurm-wlm and munge)"; exit 1; }
-done
-
-tmp=$(mktemp -d)
-chmod 711 "$tmp"  # munged's socket lies below it: every folder above a socket must be open to all
-finish() {
-  cluster_stop
-  rm -rf "$tmp"
-}
-trap finish EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-  echo "FAIL: $*"
-  local output
-  for output in "$tmp"/submit/slurm-*.out; do
-    [ -e "$output" ] && { echo "--- $output"; cat "$output"; }
-  done
-  cluster_logs
-  exit 1
-}
-cluster_fail() { fail "$@"; }  # a wait that fails shows the jobs' output too
-
-prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
-script=$prefix/share/zyntrel/slurm/zyntrel-fleet.sbatch
-batch=$prefix/bin/zyntrel-batch
+# shellcheck source=scaffold.sh
+source "$(dirname "$0")"/scaffold.sh
+scaffold_begin "$1" munged mungekey slurmctld slurmd sbatch scontrol
 
 cluster_start "$tmp/cluster"
 
