@@ -46,6 +46,7 @@ test  util-linux mount        # the same: a host name (unshare --uts) and proces
 test  appstream               # the package's test: appstreamcli validates the AppStream metadata
 test  locales                 # the sources the tests make de_DE, fr_FR and tr_TR from (localedef, into the build folder)
 test  tmux                    # job control on a real terminal: Ctrl-Z and fg under an interactive bash
+test  shellcheck              # the test command's lint stage: the scripts, the job script and the test scripts
 LIST
 
 # Daemons that the tests start themselves, never as system services: while

@@ -12,14 +12,14 @@ warnings=$(groff -man -Tascii -ww -z "$page" 2>&1)
 text=$(groff -man -Tascii -P-cbou "$page")
 
 missing=()
-for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+while read -r option; do
   grep -qF -- "$option" <<<"$text" || missing+=("$option")
-done
+done < <(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u)
 # The commands stand at the start of the description's lines, above the
 # options: "  run   ...".
-for command in $(sed -n '/^Options:/q; s/^  \([a-z][a-z]*\) .*/\1/p' <<<"$help" | sort -u); do
+while read -r command; do
   grep -qE "^ +$command( |$)" <<<"$text" || missing+=("command $command")
-done
+done < <(sed -n '/^Options:/q; s/^  \([a-z][a-z]*\) .*/\1/p' <<<"$help" | sort -u)
 [ ${#missing[@]} -eq 0 ] || { echo "not in $page: ${missing[*]}"; exit 1; }
 
 # The page's options are the tags of its OPTIONS section: "       -v, --version".

@@ -40,7 +40,7 @@ fi
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 
 # The program writes its log to the directory it starts in.
-cd "$work"
+cd "$work" || fail "cannot enter $work"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
@@ -70,7 +70,7 @@ wait_for 10 "the start title" test "$(title)" = " Zyntrel Benchmark "
 # button spans x 540-620 and y 365-387 of it.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu_height=$((HEIGHT - 434))
-[ "$WIDTH" -eq 632 ] && [ "$menu_height" -gt 0 ] || fail "window of ${WIDTH} x ${HEIGHT}"
+if [ "$WIDTH" -ne 632 ] || [ "$menu_height" -le 0 ]; then fail "window of ${WIDTH} x ${HEIGHT}"; fi
 click_run() { xdotool mousemove --window "$window" 580 $((menu_height + 376)) click 1; }
 
 echo "Run: waits for the log entry"
