@@ -5,15 +5,16 @@
 // start-up with memory sizing, and the run loop.
 //
 // Contents, by the file that defines them:
-//   records.cpp         the records, InitRunSettings, ClearResults, SizeMinimum,
-//                       fileChoice, MinTimes
+//   records.cpp         the records, InitRunSettings, ClearResults, SizeMinimumOf,
+//                       SizeMinimum, fileChoice, MinTimes (SizeKOf: here)
 //   timer.cpp           StartTimer, StopTimer, RefreshDateTime
 //   cell_text.cpp       FormatCellText
 //   visible_text.cpp    IsControlCharacter, VisibleText
 //   system_summary.cpp  CollectSystemSummary, MeasureMhz, prepareRuns, DeriveSimdChoice
 //   checks.cpp          CheckSP, CheckDP
 //   measure_step.cpp    MeasureStepSP, MeasureStepDP
-//   startup.cpp         SizeMemory, StartUp, ShutDown, ReturnToStartDirectory, ProgramMain
+//   startup.cpp         SizeMemory, StartUp, ShutDown, RecordStartDirectory,
+//                       ReturnToStartDirectory, ProgramMain
 //   run_loop.cpp        FitSettingsToWorkspace, KeepRunInWorkspace, StartRun, RunLoop,
 //                       RunOneStep
 #pragma once
@@ -29,6 +30,9 @@
 inline constexpr int32_t sizeCountMax = 11;  // rows of both result tables
 inline constexpr int32_t tableColumns = 20;  // columns of a row; 12 are used
 inline constexpr int32_t scaleChoiceCount = 37;
+// The ladder: size index i has 2^(i+10) points and is shown as 2^i K
+// (RunSettings.sizeK holds the same).
+inline constexpr int32_t SizeKOf(int32_t sizeIndex) { return int32_t{1} << sizeIndex; }
 
 struct RunSettings {
     int32_t sizeCount;   // 11 size indices
@@ -92,7 +96,8 @@ void InitRunSettings();
 void ClearResults(int32_t columns);
 void ClearDpResults(int32_t columns);
 // Minimum milliseconds per K over the first `passes` columns of size i;
-// 0.0 when the size has no value.
+// 0.0 when the size has no value. SizeMinimum: over runSettings.passes.
+double SizeMinimumOf(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes);
 double SizeMinimum(const double table[sizeCountMax][tableColumns], int32_t sizeIndex);
 
 // The file chooser's last choice: the full path, and the file's own name
@@ -153,8 +158,8 @@ extern SystemSummary systemSummary;
 
 // 1: the program prepares for measuring: CollectSystemSummary measures the
 // processor's clock (MeasureMhz, about 0.1 s) and StartUp maps every page of
-// the workspace. 0 for a program that only shows logged entries, whose
-// summary lines come from the log: mhz stays 0, the pages stay unmapped.
+// the workspace. 0 where that was done before or is not wanted (a
+// benchmark's second start, a test): mhz stays 0, the pages stay unmapped.
 extern int32_t prepareRuns;
 
 void CollectSystemSummary();
@@ -206,6 +211,10 @@ int ProgramMain(int32_t showMode);
 int StartUp(int32_t showMode);
 // Frees whichever blocks StartUp obtained.
 void ShutDown();
+// Records the current directory as startDirectory and holds it open, as
+// start-up does (a program that does not start up, but writes files in the
+// start directory, calls it itself).
+void RecordStartDirectory();
 // Makes the directory that was current at start-up current again; 1 when it
 // is, 0 when it could not be entered.
 int ReturnToStartDirectory();

@@ -32,7 +32,7 @@ const char* ProgramVersionLabel() { return programEdition == 2 ? " Version 2.00"
 
 void InitRunSettings() {
     runSettings.minSizeIndex = 0;
-    for (int32_t i = 0; i < runSettings.sizeCount; i++) runSettings.sizeK[i] = 1 << i;
+    for (int32_t i = 0; i < runSettings.sizeCount; i++) runSettings.sizeK[i] = SizeKOf(i);
     ClearResults(runSettings.maxPasses);
     // 10 .. 1, 0.9 .. 0.1, 0.09 .. 0.01, 0.009 .. 0.001; entries 9, 18 and 27
     // are named twice with the same value, the later rule writing last.
@@ -59,12 +59,16 @@ void ClearDpResults(int32_t columns) {
         for (int32_t j = 0; j < columns; j++) resultsTable.dp[i][j] = 0.0;
 }
 
-double SizeMinimum(const double table[sizeCountMax][tableColumns], int32_t sizeIndex) {
+double SizeMinimumOf(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes) {
     const double noValue = 10000000.0;
     double minimum = noValue;
-    for (int32_t j = 0; j < runSettings.passes; j++) {
+    for (int32_t j = 0; j < passes; j++) {
         double cell = table[sizeIndex][j];
         if (cell > 0.0 && cell < minimum) minimum = cell;
     }
     return minimum < noValue ? minimum : 0.0;
+}
+
+double SizeMinimum(const double table[sizeCountMax][tableColumns], int32_t sizeIndex) {
+    return SizeMinimumOf(table, sizeIndex, runSettings.passes);
 }

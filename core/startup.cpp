@@ -78,10 +78,7 @@ int StartUp(int32_t showMode) {
     systemSummary.memoryKB = static_cast<int32_t>(systemSummary.totalPhysBytes / 1024);
     uint64_t megabytes = systemSummary.totalPhysBytes / 1048576;
     systemSummary.memoryMB = megabytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(megabytes);
-    if (!PlatformGetCurrentDirectory(runSettings.startDirectory, sizeof runSettings.startDirectory))
-        runSettings.startDirectory[0] = '\0';
-    startFolder.held = PlatformHoldCurrentDirectory();
-    memcpy(startFolder.recordedName, runSettings.startDirectory, sizeof startFolder.recordedName);
+    RecordStartDirectory();
     if (programEdition != 2) DeriveSimdChoice();
     runSettings.maxSizeIndex = SizeMemory(systemSummary.memoryMB);
     runSettings.maxPoints = 1 << (runSettings.maxSizeIndex + 10);
@@ -111,6 +108,13 @@ void ShutDown() {
     blocks = Blocks{};
     fftWorkspace = FftWorkspace{};
     simdConstants = nullptr;
+}
+
+void RecordStartDirectory() {
+    if (!PlatformGetCurrentDirectory(runSettings.startDirectory, sizeof runSettings.startDirectory))
+        runSettings.startDirectory[0] = '\0';
+    startFolder.held = PlatformHoldCurrentDirectory();
+    memcpy(startFolder.recordedName, runSettings.startDirectory, sizeof startFolder.recordedName);
 }
 
 int ReturnToStartDirectory() {

@@ -51,11 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string b = split == std::string::npos ? a : input.substr(split + sizeof fzSeparator - 1);
 
     ClearCompareSets();
-    LoadGraphFromLogBytes(a.data(), a.size());
-    FuzzCheckLoaded();
+    FuzzLoadEvery(a.data(), a.size());
     CaptureSetA();
-    LoadGraphFromLogBytes(b.data(), b.size());
-    FuzzCheckLoaded();
+    FuzzLoadEvery(b.data(), b.size());
     CaptureSetB();
     FUZZ_CHECK(runState.compareMode == 1);
     FUZZ_CHECK(WriteComparisonFile() == 1);

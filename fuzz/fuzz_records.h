@@ -1,4 +1,4 @@
-// fuzz/fuzz_records.h: the shared records as a batch session has them, fresh for every input, and the checks on what a load left.
+// fuzz/fuzz_records.h: the shared records fresh for every input, and the checks on every entry read from any bytes.
 #pragma once
 
 #include <cmath>
@@ -22,30 +22,47 @@ inline void FuzzPaint() {
 
 inline void FuzzFreshRecords() {
     FreshRecords("Zyntrel.txt");
-    snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", "fuzz.txt");
-    // Unscripted questions are answered Yes: every entry is paged through.
     runHooks.paintGraphNow = FuzzPaint;
 }
 
-// What any load must leave: settings inside the tables, finite cells, and
-// nothing outside the entry's rows and passes.
-inline void FuzzCheckLoaded() {
-    FUZZ_CHECK(runSettings.passes >= 1 && runSettings.passes <= runSettings.maxPasses);
-    FUZZ_CHECK(runSettings.minSizeIndex >= 0 && runSettings.minSizeIndex <= runSettings.maxSizeIndex);
-    FUZZ_CHECK(runSettings.maxSizeIndex < sizeCountMax);
-    FUZZ_CHECK(runSettings.maxSeconds > 0);
-    FUZZ_CHECK(lastLoadedCutFrom == -1 ||
-               (lastLoadedCutFrom >= runSettings.minSizeIndex && lastLoadedCutFrom <= runSettings.maxSizeIndex));
+// What an entry read from any bytes must hold: settings inside the tables,
+// finite cells, nothing outside its rows and passes, a cut row inside its
+// range.
+inline void FuzzCheckEntry(const LogEntry& entry) {
+    const LogSettings& s = entry.settings;
+    FUZZ_CHECK(s.passes >= 1 && s.passes <= s.maxPasses);
+    FUZZ_CHECK(s.minSizeIndex >= 0 && s.minSizeIndex <= s.maxSizeIndex);
+    FUZZ_CHECK(s.maxSizeIndex < sizeCountMax);
+    FUZZ_CHECK(s.maxSeconds > 0);
+    FUZZ_CHECK(entry.cutFrom == -1 ||
+               (entry.readable && entry.cutFrom >= s.minSizeIndex && entry.cutFrom <= s.maxSizeIndex));
     for (int32_t i = 0; i < sizeCountMax; i++)
         for (int32_t j = 0; j < tableColumns; j++) {
-            double cells[2] = {resultsTable.sp[i][j], resultsTable.dp[i][j]};
+            double cells[2] = {entry.sp[i][j], entry.dp[i][j]};
             for (double cell : cells) {
                 FUZZ_CHECK(std::isfinite(cell));
-                if (lastLoadedEntry > 0 &&
-                    (i < runSettings.minSizeIndex || i > runSettings.maxSizeIndex || j >= runSettings.passes))
+                if (!entry.readable || i < s.minSizeIndex || i > s.maxSizeIndex || j >= s.passes)
                     FUZZ_CHECK(cell == 0.0);
             }
         }
-    FUZZ_CHECK(strlen(resultsTable.versionText) < sizeof resultsTable.versionText);
-    FUZZ_CHECK(strlen(systemSummary.windowsText) < sizeof systemSummary.windowsText);
+    FUZZ_CHECK(strlen(entry.versionText) < sizeof entry.versionText);
+    FUZZ_CHECK(strlen(entry.windowsText) < sizeof entry.windowsText);
+}
+
+// Every entry of the bytes in turn into the records, the readable ones
+// painted: as the desktop's Load pages through a log answered Yes each time.
+// Each header counted is an entry read.
+inline void FuzzLoadEvery(const char* bytes, size_t size) {
+    const LogSettings start = LogSettingsOfRecords();
+    LogCursor cursor;
+    OpenLogCursor(&cursor, bytes, size, &start);
+    LogEntry entry;
+    int32_t entries = 0;
+    while (NextLogEntry(&cursor, &entry)) {
+        FUZZ_CHECK(entry.number == ++entries);
+        FuzzCheckEntry(entry);
+        PutLogEntry(&entry);
+        if (entry.readable) FuzzPaint();
+    }
+    FUZZ_CHECK(entries == CountLogHeaders(bytes, size));
 }

@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreshRecords("Zyntrel.txt");
-    snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", "fuzz.txt");
-    LoadGraphFromLogBytes(reinterpret_cast<const char*>(data), size);
+    const LogSettings start = LogSettingsOfRecords();
+    LogCursor cursor;
+    OpenLogCursor(&cursor, reinterpret_cast<const char*>(data), size, &start);
+    LogEntry entry;
+    while (NextLogEntry(&cursor, &entry)) PutLogEntry(&entry);  // the last entry stays, as after paging
     CacheAnalysis analysis{};
     AnalyseResults(nullptr, 0, &analysis);
     const MflopsPlotInput input{&analysis,

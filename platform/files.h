@@ -35,7 +35,8 @@ struct PlatformFileBytes {
     size_t length;
 };
 // Reads a regular file, a pipe or a character device to its end, at most
-// `limit` bytes (more gives fileTooLarge, so an endless input ends too).
+// `limit` bytes (more gives fileTooLarge, so an endless input ends too), by
+// a path of any length.
 // A folder or another kind gives fileCannotOpen; a named pipe that nobody
 // writes reads as empty instead of waiting for a writer.
 int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes* file);

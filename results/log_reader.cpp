@@ -1,4 +1,4 @@
-// results/log_reader.cpp: loads the entries of a results log back into the shared records, one at a time.
+// results/log_reader.cpp: a results log read into entries, one at a time, over its bytes.
 //
 // The reader relies on the writer's fixed layout: after each header line come
 // the rest of the header, the by-line, an empty line, the three summary lines,
@@ -6,9 +6,11 @@
 // a caption and one row per size of 7-character pass fields.
 //
 // The log is read whole into memory once and parsed from there, so a pipe
-// works and an endless input ends. Each entry is parsed from its header up
-// to the next header line: an entry cut short (a crash, an old partial
-// write) cannot reach into the next one, which is then read as usual.
+// works and an endless input ends. Each entry is parsed, as a stream of its
+// own, from its header up to the next header line: an entry cut short (a
+// crash, an old partial write) cannot reach into the next one, which is then
+// read as usual. Nothing is kept between entries but the cursor's offset and
+// the settings an entry leaves to the next.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
 #include "results/results.h"
 
 namespace {
@@ -32,9 +33,6 @@ constexpr size_t lrTokenSkip = 27;  // header characters before the version toke
 constexpr size_t lrTokenChars = 11;
 constexpr int lrTimeChars = 25;  // the blank before the start time and its 24 characters
 constexpr int lrFieldChars = 7;
-constexpr size_t lrLogLimit = size_t{256} << 20;  // bytes: far beyond any log of real runs
-
-enum LrStatus { lrNothingLoaded = 0, lrDone = 1, lrAnotherAsked = 2 };
 
 // Reads one line, or one piece of a long line, without its end (a line feed,
 // or a carriage return and a line feed: both alike). Returns 0 at the end of
@@ -82,15 +80,6 @@ int LrStartsWith(const char* line, const char* prefix) {
     return 1;
 }
 
-int LrCountHeaders(FILE* file) {
-    char line[lrLineBytes];
-    int ended;
-    int count = 0;
-    while (LrReadLine(file, line, &ended))
-        if (LrStartsWith(line, lrHeaderText)) count++;
-    return count;
-}
-
 // A whole number at *text (leading blanks skipped) that fits int32; 0 when
 // there is none, with *value unchanged.
 int LrTakeInt(const char** text, int32_t* value) {
@@ -113,9 +102,9 @@ const char* LrSkipWord(const char* p) {
 }
 
 // The version token after the first 27 characters, cut to 11, and the 25
-// characters that follow the whole token. versionB is the token's
-// whole-number part ("3.00" gives 3).
-void LrTakeHeader(const char* header) {
+// characters that follow the whole token. The version number is the
+// token's whole-number part ("3.00" gives 3).
+void LrTakeHeader(const char* header, LogEntry* entry) {
     char token[lrTokenChars + 1] = "";
     const char* time = "";
     if (strlen(header) > lrTokenSkip) {
@@ -126,13 +115,11 @@ void LrTakeHeader(const char* header) {
         memcpy(token, start, length);
         token[length] = '\0';
     }
-    snprintf(resultsTable.versionText, sizeof resultsTable.versionText, " Version %s", token);
+    snprintf(entry->versionText, sizeof entry->versionText, " Version %s", token);
     // The trailing blank stands where a ctime text has its line feed.
-    snprintf(resultsTable.dateTimeText, sizeof resultsTable.dateTimeText, "%.*s ", lrTimeChars, time);
-    int32_t version = 0;
+    snprintf(entry->dateTimeText, sizeof entry->dateTimeText, "%.*s ", lrTimeChars, time);
     const char* p = token;
-    LrTakeInt(&p, &version);
-    compareSet.versionB = version;
+    LrTakeInt(&p, &entry->versionNumber);
 }
 
 // A summary line less the blank the writer put before it.
@@ -146,12 +133,13 @@ void LrTakeSummaryLine(FILE* file, char* out, size_t size) {
 // The memory size in KB: the number after the first word (" Memory %d KB,
 // ..."), or else the number after the word "Size" (" From GlobalMemoryStatus:
 // Size %d KB, ..."), so that both editions' lines give the logged machine's.
-void LrTakeMemoryKB(const char* memoryLine) {
+// Neither: *memoryKB keeps what it held.
+void LrTakeMemoryKB(const char* memoryLine, int32_t* memoryKB) {
     const char* p = LrSkipWord(LrSkipSpace(memoryLine));
-    if (LrTakeInt(&p, &systemSummary.memoryKB)) return;
+    if (LrTakeInt(&p, memoryKB)) return;
     for (p = LrSkipSpace(memoryLine); *p; p = LrSkipSpace(LrSkipWord(p))) {
         const char* next = LrSkipWord(p);
-        if (next - p == 4 && LrStartsWith(p, "Size") && LrTakeInt(&next, &systemSummary.memoryKB)) return;
+        if (next - p == 4 && LrStartsWith(p, "Size") && LrTakeInt(&next, memoryKB)) return;
     }
 }
 
@@ -160,24 +148,24 @@ void LrTakeMemoryKB(const char* memoryLine) {
 // a range whose smallest size lies above its largest leaves the range as it
 // was and returns 0: the entry is abandoned. A largest size beyond the
 // workspace stays for the display; a run started afterwards lowers it to
-// what the workspace holds.
-int LrTakeSettings(FILE* file) {
+// what the workspace holds. What does not read keeps its value.
+int LrTakeSettings(FILE* file, LogSettings* settings) {
     int passes = 0, smallest = 0, largest = 0, seconds = 0;
     char word[7][lrLineBytes];
     int got = fscanf(file, "%d %119s %119s %d %119s %119s %d %119s %119s %119s %d", &passes, word[0], word[1],
                      &smallest, word[2], word[3], &largest, word[4], word[5], word[6], &seconds);
-    int32_t columns = std::clamp(runSettings.maxPasses, 1, tableColumns);
-    if (got >= 1) runSettings.passes = std::clamp(passes, 1, columns);
-    int32_t first = runSettings.minSizeIndex;
-    int32_t last = runSettings.maxSizeIndex;
-    for (int32_t i = 0; i < runSettings.sizeCount && i < sizeCountMax; i++) {
-        if (got >= 4 && runSettings.sizeK[i] == smallest) first = i;
-        if (got >= 7 && runSettings.sizeK[i] == largest) last = i;
+    int32_t columns = std::clamp(settings->maxPasses, 1, tableColumns);
+    if (got >= 1) settings->passes = std::clamp(passes, 1, columns);
+    int32_t first = settings->minSizeIndex;
+    int32_t last = settings->maxSizeIndex;
+    for (int32_t i = 0; i < sizeCountMax; i++) {
+        if (got >= 4 && SizeKOf(i) == smallest) first = i;
+        if (got >= 7 && SizeKOf(i) == largest) last = i;
     }
-    if (got >= 11 && seconds > 0) runSettings.maxSeconds = seconds;
+    if (got >= 11 && seconds > 0) settings->maxSeconds = seconds;
     if (first < 0 || first > last || last >= sizeCountMax) return 0;
-    runSettings.minSizeIndex = first;
-    runSettings.maxSizeIndex = last;
+    settings->minSizeIndex = first;
+    settings->maxSizeIndex = last;
     return 1;
 }
 
@@ -223,9 +211,9 @@ double LrFieldValue(const char* field) {
 // then one field per pass holding milliseconds, stored per K. A row that ends
 // early, or a file that ends, leaves the missing cells at 0.0. Returns the
 // first size index whose row the end of the input cut short, -1 for none.
-int32_t LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
+int32_t LrTakeTable(FILE* file, const LogSettings* settings, double table[sizeCountMax][tableColumns]) {
     int32_t cutFrom = -1;
-    for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++) {
+    for (int32_t i = settings->minSizeIndex; i <= settings->maxSizeIndex; i++) {
         char line[lrLineBytes];
         int ended;
         int got = LrReadLine(file, line, &ended);
@@ -237,7 +225,7 @@ int32_t LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
         }
         for (; k < 5 && LrIsDigit(*p); k++) p++;
         int whole = 1;
-        for (int32_t j = 0; j < runSettings.passes; j++) {
+        for (int32_t j = 0; j < settings->passes; j++) {
             char field[lrFieldChars + 1];
             size_t n = 0;
             while (n < lrFieldChars && p[n]) n++;
@@ -245,7 +233,7 @@ int32_t LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
             memcpy(field, p, n);
             field[n] = '\0';
             p += n;
-            table[i][j] = LrFieldValue(field) / runSettings.sizeK[i];
+            table[i][j] = LrFieldValue(field) / SizeKOf(i);
         }
         if (!whole && feof(file) && cutFrom < 0) cutFrom = i;
         while (got && !ended) got = LrReadLine(file, line, &ended);
@@ -253,39 +241,40 @@ int32_t LrTakeTable(FILE* file, double table[sizeCountMax][tableColumns]) {
     return cutFrom;
 }
 
-// Reads the entry after a header line from a stream that ends where the
+// Reads the entry after its header line from a stream that ends where the
 // next header begins (nextHeader 1) or where the log ends; 0 when it has no
-// readable table, in which case the tables are left cleared and the labels
-// and settings read so far stay set. *cutFrom: as LrTakeTable's, for the
-// double precision table.
-int LrTakeEntry(FILE* file, const char* header, int nextHeader, int32_t* cutFrom) {
-    *cutFrom = -1;
-    ClearResults(runSettings.maxPasses);
-    LrTakeHeader(header);
+// readable table, in which case the tables are left clear and the labels
+// and settings read so far stay set. Sets cutFrom of a readable entry: as
+// LrTakeTable's, for the double precision table.
+int LrTakeEntry(FILE* file, const char* header, int nextHeader, LogEntry* entry) {
+    LrTakeHeader(header, entry);
     LrSkipLines(file, 3);  // rest of the header, by-line, empty line
-    LrTakeSummaryLine(file, systemSummary.windowsText, sizeof systemSummary.windowsText);
-    LrTakeSummaryLine(file, systemSummary.cpuText, sizeof systemSummary.cpuText);
-    LrTakeSummaryLine(file, systemSummary.memoryText, sizeof systemSummary.memoryText);
-    LrTakeMemoryKB(systemSummary.memoryText);
-    runState.loadedFromLog = 1;
+    LrTakeSummaryLine(file, entry->windowsText, sizeof entry->windowsText);
+    LrTakeSummaryLine(file, entry->cpuText, sizeof entry->cpuText);
+    LrTakeSummaryLine(file, entry->memoryText, sizeof entry->memoryText);
+    LrTakeMemoryKB(entry->memoryText, &entry->settings.memoryKB);
 
     // After the settings tokens: the rest of their line and an empty line.
-    int readable = LrTakeSettings(file) && LrTakeTableHeading(file, 2);
+    int readable = LrTakeSettings(file, &entry->settings) && LrTakeTableHeading(file, 2);
     if (readable) {
-        LrTakeTable(file, resultsTable.sp);
+        LrTakeTable(file, &entry->settings, entry->sp);
         readable = LrTakeTableHeading(file, 1);
     }
-    if (readable) *cutFrom = LrTakeTable(file, resultsTable.dp);
+    int32_t cutFrom = readable ? LrTakeTable(file, &entry->settings, entry->dp) : -1;
     // A header met where the entry's lines were still expected: the entry
     // was cut short and the next one begins there.
     if (nextHeader && feof(file)) readable = 0;
-    // A table cut off at its heading leaves no half-loaded entry behind.
-    if (!readable) ClearResults(runSettings.maxPasses);
+    // A table cut off at its heading leaves no half-read entry behind.
+    if (!readable) {
+        memset(entry->sp, 0, sizeof entry->sp);
+        memset(entry->dp, 0, sizeof entry->dp);
+    }
+    entry->cutFrom = readable ? cutFrom : -1;
     return readable;
 }
 
 // The offset of the next piece that begins with the header text, or of the
-// end of the log; the stream is left there.
+// end of the stream; the stream is left there.
 long LrFindNextHeader(FILE* file) {
     char line[lrLineBytes];
     int ended;
@@ -298,83 +287,57 @@ long LrFindNextHeader(FILE* file) {
     }
 }
 
-int LrCannotOpen() {
-    PlatformMessageBox("Cannot open graph log file", runSettings.logFileName, mbIconWarning | mbOk, 0);
-    return 0;
-}
-
 }  // namespace
 
-int32_t lastLoadedEntry = 0;
-int32_t lastHeaderCount = 0;
-int32_t lastLoadedCutFrom = -1;
-void (*logEntryHook)(int32_t, int32_t) = nullptr;
-
-int LoadGraphFromLog() {
-    lastLoadedEntry = 0;
-    lastHeaderCount = 0;
-    lastLoadedCutFrom = -1;
-    PlatformFileBytes log;
-    int32_t read = PlatformReadWholeFile(fileChoice.chosenName, lrLogLimit, &log);
-    if (read == fileTooLarge) {
-        char caption[300];
-        snprintf(caption, sizeof caption, " Loading graph from file %s", fileChoice.chosenName);
-        PlatformMessageBox("Graph log file larger than 256 MiB", caption, mbIconWarning | mbOk, 0);
-        return 0;
-    }
-    if (read != fileDone) return LrCannotOpen();
-    int result = LoadGraphFromLogBytes(log.bytes, log.length);
-    PlatformFreeFileBytes(&log);
-    return result;
+int32_t ReadLogFile(const char* path, PlatformFileBytes* log) {
+    return PlatformReadWholeFile(path, logBytesLimit, log);
 }
 
-int LoadGraphFromLogBytes(const char* bytes, size_t length) {
-    lastLoadedEntry = 0;
-    lastHeaderCount = 0;
-    lastLoadedCutFrom = -1;
+int32_t CountLogHeaders(const char* bytes, size_t length) {
     FILE* file = PlatformOpenByteStream(bytes, length);
-    if (!file) return LrCannotOpen();
-    // The counting pass gives the N of "graph k of N"; loading starts again
-    // from the top of the file.
-    int32_t total = LrCountHeaders(file);
-    lastHeaderCount = total;
-    rewind(file);
-
-    // k counts every header met, abandoned entries included.
-    int32_t met = 0;
-    int status = lrNothingLoaded;
+    if (!file) return 0;
     char line[lrLineBytes];
     int ended;
-    while (LrReadLine(file, line, &ended)) {
-        if (!LrStartsWith(line, lrHeaderText)) continue;
-        met++;
-        long start = ftell(file);
-        long end = LrFindNextHeader(file);
-        FILE* entry = PlatformOpenByteStream(bytes + start, static_cast<size_t>(end - start));
-        int32_t cutFrom = -1;
-        int loaded = entry && LrTakeEntry(entry, line, static_cast<size_t>(end) < length, &cutFrom);
-        if (entry) fclose(entry);
-        if (logEntryHook) logEntryHook(met, loaded);
-        if (!loaded) {
-            lastLoadedEntry = 0;  // the abandoned entry's header and cleared tables are on the screen
-            lastLoadedCutFrom = -1;
-            continue;
-        }
-        lastLoadedEntry = met;
-        lastLoadedCutFrom = cutFrom;
-        if (runHooks.paintGraphNow) runHooks.paintGraphNow();
-        status = lrDone;
-        if (met >= total) break;
-        char question[320];
-        snprintf(question, sizeof question, " Loaded graph %d of %d from file %s", met, total, fileChoice.chosenName);
-        if (PlatformMessageBox("Search for another graph?", question, mbYesNo | mbIconQuestion, 1) != idYes) break;
-        status = lrAnotherAsked;
-    }
-
-    char caption[300];
-    snprintf(caption, sizeof caption, " Loading graph from file %s", fileChoice.chosenName);
-    if (status == lrNothingLoaded) PlatformMessageBox("No graph found", caption, mbIconWarning | mbOk, 0);
-    if (status == lrAnotherAsked) PlatformMessageBox("No more graphs found", caption, mbIconWarning | mbOk, 0);
+    int32_t count = 0;
+    while (LrReadLine(file, line, &ended))
+        if (LrStartsWith(line, lrHeaderText)) count++;
     fclose(file);
-    return 1;
+    return count;
+}
+
+void OpenLogCursor(LogCursor* cursor, const char* bytes, size_t length, const LogSettings* start) {
+    *cursor = LogCursor{bytes, length, 0, 0, *start};
+}
+
+int32_t NextLogEntry(LogCursor* cursor, LogEntry* entry) {
+    // The rest of the log, from the piece where the last entry ended.
+    FILE* rest = cursor->next < cursor->length
+                     ? PlatformOpenByteStream(cursor->bytes + cursor->next, cursor->length - cursor->next)
+                     : nullptr;
+    char line[lrLineBytes];
+    int ended;
+    while (rest && LrReadLine(rest, line, &ended)) {
+        if (!LrStartsWith(line, lrHeaderText)) continue;
+        size_t start = cursor->next + static_cast<size_t>(ftell(rest));
+        size_t end = cursor->next + static_cast<size_t>(LrFindNextHeader(rest));
+        fclose(rest);
+
+        memset(entry, 0, sizeof *entry);
+        entry->number = ++cursor->headersMet;
+        entry->settings = cursor->carried;
+        entry->cutFrom = -1;
+        FILE* body = PlatformOpenByteStream(cursor->bytes + start, end - start);
+        if (body) {
+            entry->readable = LrTakeEntry(body, line, end < cursor->length, entry);
+            fclose(body);
+        } else {
+            LrTakeHeader(line, entry);  // no room for a stream: the header alone, no table
+        }
+        cursor->carried = entry->settings;
+        cursor->next = end;
+        return 1;
+    }
+    if (rest) fclose(rest);
+    cursor->next = cursor->length;
+    return 0;
 }

@@ -2,8 +2,9 @@
 //
 // Contents, by the file that defines them:
 //   log_writer.cpp      WriteLogEntry
-//   log_reader.cpp      LoadGraphFromLog, LoadGraphFromLogBytes, lastLoadedEntry, lastHeaderCount,
-//                       lastLoadedCutFrom, logEntryHook
+//   log_reader.cpp      logBytesLimit, LogSettings, LogEntry, ReadLogFile, CountLogHeaders,
+//                       LogCursor, OpenLogCursor, NextLogEntry: a log read into entries
+//   log_records.cpp     LogSettingsOfRecords, PutLogEntry: an entry in the shared records
 //   compare.cpp         CompareSet, compareSet, ClearCompareSets, CaptureSetA, CaptureSetB
 //   compare_report.cpp  compareFileName, MinimumRatio, FormatRatioLabel, WriteComparisonFile
 #pragma once
@@ -22,27 +23,72 @@ int WriteLogEntry();
 
 // ---- log_reader.cpp ----------------------------------------------------------
 
-// Loads an entry of the log fileChoice.chosenName (relative to the current
-// directory) into the shared records, painting each one and asking whether to
-// page on; returns 0 when the file cannot be opened or read (a folder, more
-// than 256 MiB), otherwise 1.
-int LoadGraphFromLog();
-// The same over a log already in memory; messages name fileChoice.chosenName.
-int LoadGraphFromLogBytes(const char* bytes, size_t length);
-// The header number (1 = the first header of the file) of the entry the last
-// LoadGraphFromLog left on the screen; 0 when it loaded none.
-extern int32_t lastLoadedEntry;
-// The number of header lines the last LoadGraphFromLog counted in its file,
-// abandoned ones included; 0 when it could not open the file.
-extern int32_t lastHeaderCount;
-// When the log ended inside that entry's double precision table: the first
-// size index whose row it cut short (that row and the ones after it lack
-// values); -1 when the entry was read whole.
-extern int32_t lastLoadedCutFrom;
-// Called, when set, after every header LoadGraphFromLog meets, with the
-// header's number and 1 when its table was readable, 0 when the entry was
-// abandoned; the shared records then hold what was read of that entry.
-extern void (*logEntryHook)(int32_t header, int32_t readable);
+// The most bytes a log may have: far beyond any log of real runs.
+inline constexpr size_t logBytesLimit = size_t{256} << 20;
+// What a log beyond it is told with.
+inline constexpr char logTooLargeText[] = "Graph log file larger than 256 MiB";
+
+// The settings an entry is read under. A field of an entry's settings or
+// memory line that does not read keeps the value here (a size that is no
+// size of the ladder, a time limit of 0, a memory line without a size), so
+// each entry starts from what the one before it left, and the first from
+// the records the log is read into (LogSettingsOfRecords).
+struct LogSettings {
+    int32_t passes;     // 1 to maxPasses
+    int32_t maxPasses;  // the most passes an entry may have: more are held to it
+    int32_t minSizeIndex;
+    int32_t maxSizeIndex;
+    int32_t maxSeconds;
+    int32_t memoryKB;
+};
+
+// One entry of a log, as read. The texts are the log's less the blank the
+// writer put before each and less their line ends.
+struct LogEntry {
+    int32_t number;         // its header line's number in the log, 1 for the first
+    int32_t readable;       // 0: abandoned, no readable table (the tables are then clear)
+    int32_t cutFrom;        // the log ended inside the DP table: its first row cut short; -1 whole
+    char versionText[56];   // " Version " and the header's version token, cut to 11 characters
+    char dateTimeText[32];  // the start time between two blanks
+    int32_t versionNumber;  // the token's whole-number part: 3 for "3.00"
+    char windowsText[200];
+    char cpuText[200];
+    char memoryText[200];
+    LogSettings settings;  // passes, range, time limit and memory size after this entry
+    // Milliseconds per K of each pass, by size index; 0.0 is no value, and
+    // every cell outside the range and the passes.
+    double sp[sizeCountMax][tableColumns];
+    double dp[sizeCountMax][tableColumns];
+};
+
+// Reads the log `path` names whole: a regular file, a pipe or a device, at
+// most logBytesLimit bytes. fileDone, fileTooLarge, or fileCannotOpen and
+// fileCannotRead (PlatformFileError says why).
+int32_t ReadLogFile(const char* path, PlatformFileBytes* log);
+// The number of header lines in a log, abandoned entries' included.
+int32_t CountLogHeaders(const char* bytes, size_t length);
+
+// Where a reading of a log's bytes stands: entries come one at a time, and
+// nothing but this is kept between them.
+struct LogCursor {
+    const char* bytes;
+    size_t length;
+    size_t next;          // where the search for the next header begins
+    int32_t headersMet;   // the number of the entry read last
+    LogSettings carried;  // what the next entry starts from
+};
+void OpenLogCursor(LogCursor* cursor, const char* bytes, size_t length, const LogSettings* start);
+// The next entry of the log, readable or abandoned: 1, or 0 at the end.
+int32_t NextLogEntry(LogCursor* cursor, LogEntry* entry);
+
+// ---- log_records.cpp ---------------------------------------------------------
+
+// The records' passes, maxPasses, range, time limit and memory size.
+LogSettings LogSettingsOfRecords();
+// The entry into the shared records in place of the results there: the
+// tables, versionText, dateTimeText, the summary lines and memoryKB, passes,
+// range and time limit, loadedFromLog, and compareSet.versionB.
+void PutLogEntry(const LogEntry* entry);
 
 // ---- compare.cpp -------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 //   dialog_templates.cpp   parametersTemplate ("DIALOG_21"), AboutBoxTemplate,
 //                          HelpTemplate ("DIALOG_44")
 //   main_window.cpp        MainWindowProc and its commands, PaintWindowNow
+//   log_dialogue.cpp       LoadGraphFromLog: Load's entries, one by one
 //   parameters_dialog.cpp  WriteReadGraph, UpdateCombos
 //   about_dialog.cpp       AboutDlgProc
 //   file_chooser.cpp       PickFileName, TakeChosenName
@@ -89,6 +90,14 @@ const DialogTemplate* HelpTemplate();
 void MainWindowProc(int32_t message, int64_t param);
 // Paints the graph on the main window's surface at once.
 void PaintWindowNow();
+
+// ---- log_dialogue.cpp --------------------------------------------------------
+
+// Loads an entry of the log fileChoice.chosenName (relative to the current
+// directory, where the open chooser left it) into the shared records,
+// painting each one and asking whether to page on; returns 0 when the file
+// cannot be opened or read (a folder, more than logBytesLimit), otherwise 1.
+int LoadGraphFromLog();
 
 // ---- parameters_dialog.cpp ---------------------------------------------------
 

@@ -3,7 +3,7 @@
 // Contents, by the file that defines them:
 //   main.cpp         the entry: options, then one command
 //   options.cpp      ParseBatchOptions: the command line, usage errors
-//   session.cpp      RunSession: start-up and loop with one command; images
+//   session.cpp      RunSession: start-up and loop with one command (run); images
 //   run_command.cpp  RunCommand: zyntrel-batch run
 //   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
@@ -22,7 +22,8 @@
 //   progress.cpp     the progress display on stderr
 //   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
 //   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
-//   log_input.cpp    ChooseLogFile, SayCannotOpenLog, WarnIfPartial: a log chosen, a failure or a partial entry said
+//   log_input.cpp    StartLogCommand, ReadCommandLineLog, LoadCommandLineEntry: a log of the command line
+//                    read, the entry it names found, a failure or a partial entry said
 //   standard_output.cpp stdout checked to its close, "-" as an output, a reader that has gone
 //   file_messages.cpp SayFileFailure, FileReasonAfter: a failed file named, with the system's reason
 //   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
@@ -33,6 +34,7 @@
 #include <QStringList>
 
 #include "analysis/analysis.h"
+#include "results/results.h"
 
 class QJsonObject;
 
@@ -92,11 +94,9 @@ bool OutputsToStandardOutput(const BatchOptions& options);
 // ---- session.cpp ----------------------------------------------------------
 
 // Runs the program's start-up and loop with `command` carried out as the
-// main window's first message; false when start-up failed before it.
-// `paintNow` stands for every paint at once on the window (PaintWindow for a
-// run; PrepareGraph, the paint's figures without the picture, where only the
-// command's result is ever seen).
-bool RunSession(void (*command)(), void (*paintNow)());
+// main window's first message, every paint at once on the window; false
+// when start-up failed before it.
+bool RunSession(void (*command)());
 // Paints the graph on the main window's surface at once.
 void PaintWindow();
 struct CacheReport;
@@ -118,19 +118,16 @@ int FleetCommand(const BatchOptions& options);
 
 // ---- log_entries.cpp ------------------------------------------------------
 
-// Called with the records holding what was read of one entry: its log as
-// the command line names it, its header's number, and 1 when its table was
-// readable, 0 when the entry was abandoned.
-using EntryTaker = void (*)(const QString& file, int32_t header, int32_t readable);
+// Called with each entry read: its log as the command line names it, and
+// the number of header lines in that log.
+using EntryTaker = void (*)(const QString& file, const LogEntry& entry, int32_t headers);
 // Reads every entry of every log in turn, as the desktop's Load pages
-// through a log, in a session that prepares no run. Each log that cannot be
-// opened, or holds no entry, is named on stderr; `allOpened` turns false
-// for the first. False when start-up failed before the reading.
-bool ReadEveryEntry(const QStringList& files, EntryTaker take, bool* allOpened);
-// What is wrong with the entry in the records: "no readable table", or
-// the sizes of its range without a time ("no time for DP 16K"); empty for
-// a whole entry.
-QString EntryNote(int32_t readable);
+// through a log. Each log that cannot be opened, or holds no entry, is
+// named on stderr; false when one could not be opened.
+bool ReadEveryEntry(const QStringList& files, EntryTaker take);
+// What is wrong with an entry: "no readable table", or the sizes of its
+// range without a time ("no time for DP 16K"); empty for a whole entry.
+QString EntryNote(const LogEntry& entry);
 
 // ---- columns.cpp ----------------------------------------------------------
 
@@ -203,13 +200,10 @@ bool WritePlot(const QString& path, Picture* picture);
 // ---- questions.cpp --------------------------------------------------------
 
 // Answers the program's message boxes: warnings go to stderr as
-// "caption: text"; the time-limit question is asked on the terminal, after
-// the progress line of its pass, or answered by `longAnswer` with one line
-// saying so; a yes/no question (the log reader's "another graph?") is Yes
-// while `pageOn` says so, always Yes without it. With `pageOn` (show and
-// compare) the reader's own outcome warnings are left unsaid: the command
-// names the file and the entry itself.
-void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)());
+// "caption: text (reason)"; the time-limit question is asked on the
+// terminal, after the progress line of its pass, or answered by
+// `longAnswer` with one line saying so.
+void AnswerMessageBoxes(LongAnswer longAnswer);
 
 // ---- terminal.cpp ---------------------------------------------------------
 
@@ -313,17 +307,19 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
 
 // ---- log_input.cpp --------------------------------------------------------
 
-// What the open file chooser leaves behind for the log reader: the file's
-// own name in fileChoice, its folder as the current directory. False when
-// the folder cannot be entered or the name cannot be held whole, so that the
-// reader never opens a file of that name in another folder.
-bool ChooseLogFile(const QString& file);
-// "FILE: Cannot open graph log file (reason)" for a log that ChooseLogFile
-// or the reader could not open.
-void SayCannotOpenLog(const QString& file);
-// One line on stderr when the entry just loaded for `choice` lacks sizes
-// because the log ended inside its table.
-void WarnIfPartial(const LogEntryChoice& choice);
+// Before show, compare, table and fleet: Ctrl-C ends the program at once,
+// message boxes are said on stderr, and the records have the ladder and
+// the scales of start-up; nothing prepares a run.
+void StartLogCommand();
+// Reads a log of the command line whole; false after "FILE: Cannot open
+// graph log file (reason)" on stderr (a name that ends in a slash is a
+// folder's), with the reader's line on a log beyond logBytesLimit before it.
+bool ReadCommandLineLog(const QString& file, PlatformFileBytes* log);
+// Finds the entry `choice` names as Load pages to it and leaves the last
+// entry met in *entry and in the records; false after one line on stderr
+// that names the file and the entry when it could not be read or is not
+// the entry asked for. An entry the log's end cut short is said too.
+bool LoadCommandLineEntry(const LogEntryChoice& choice, LogEntry* entry);
 
 // ---- standard_output.cpp --------------------------------------------------
 

@@ -30,14 +30,15 @@ struct FleetState {
 };
 FleetState fc;
 
-void TakeEntry(const QString& file, int32_t header, int32_t readable) {
+void TakeEntry(const QString& file, const LogEntry& logged, int32_t headers) {
+    PutLogEntry(&logged);  // where the fleet's figures are taken from
     FleetEntry entry;
-    FillFleetEntry(&entry, readable);
+    FillFleetEntry(&entry, logged.readable);
     fc.entries.push_back(entry);
     fc.files << file;
-    fc.numbers << header;
-    fc.names << (lastHeaderCount > 1 ? file + ":" + QString::number(header) : file);
-    fc.notes << EntryNote(readable);
+    fc.numbers << logged.number;
+    fc.names << (headers > 1 ? file + ":" + QString::number(logged.number) : file);
+    fc.notes << EntryNote(logged);
 }
 
 // The room the analysis works in, and its findings.
@@ -233,8 +234,8 @@ bool WriteJson(const QString& path, const FleetReport& report) {
 }  // namespace
 
 int FleetCommand(const BatchOptions& options) {
-    bool allOpened = true;
-    if (!ReadEveryEntry(options.inputLogs, TakeEntry, &allOpened)) return exitNotLogged;
+    StartLogCommand();
+    const bool allOpened = ReadEveryEntry(options.inputLogs, TakeEntry);
     // Nothing read, nothing to report: each log's failure is on stderr.
     if (fc.entries.empty()) return exitNotLogged;
     Judged judged;

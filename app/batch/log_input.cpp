@@ -1,55 +1,108 @@
-// app/batch/log_input.cpp: a log of the command line chosen as the open file chooser would, and a partial entry said.
+// app/batch/log_input.cpp: a log of the command line read, the entry it names found, a failure or a partial entry said.
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/batch/batch.h"
-#include "core/core.h"
-#include "platform/platform.h"
 #include "results/results.h"
 
 namespace {
 
-QByteArray chooseFailure;  // why the last ChooseLogFile failed; empty when it did not
+// The most bytes of a name in a folder.
+constexpr qsizetype nameBytesMax = 255;
 
-}  // namespace
+// Pages through the entries as the desktop's Load does for someone who
+// answers Yes until the entry asked for is on the screen: up to the first
+// readable entry from choice.entry on (any, for 0), or to the end. *met is
+// the last entry met; returns the number of entries met.
+int32_t PageToEntry(const LogEntryChoice& choice, const PlatformFileBytes& log, LogEntry* met) {
+    const LogSettings start = LogSettingsOfRecords();
+    LogCursor cursor;
+    OpenLogCursor(&cursor, log.bytes, log.length, &start);
+    while (NextLogEntry(&cursor, met))
+        if (met->readable && met->number >= choice.entry) break;
+    return cursor.headersMet;
+}
 
-bool ChooseLogFile(const QString& file) {
-    chooseFailure.clear();
-    // Split as the system resolves the path, name by name: no lexical
-    // cleaning, which would turn "gone/../a.txt" into an existing "a.txt".
-    QByteArray path = QFile::encodeName(file);
-    qsizetype slash = path.lastIndexOf('/');
-    QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    QByteArray name = path.mid(slash + 1);
-    // A name cut to fit could be another file's.
-    if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof fileChoice.chosenName) {
-        chooseFailure = strerror(name.isEmpty() ? EISDIR : ENAMETOOLONG);
+// Whether `met` is the entry `choice` asks for; otherwise one line on stderr
+// that names the file of the command line and the entry. Entries are
+// numbered by their header lines, so a header without a readable table
+// keeps its number.
+bool IsTheEntryAskedFor(const LogEntryChoice& choice, const PlatformFileBytes& log, const LogEntry& met,
+                        int32_t metCount) {
+    QByteArray fileName = choice.file.toLocal8Bit();
+    const char* file = fileName.constData();
+    const int32_t shown = metCount > 0 && met.readable ? met.number : 0;
+    if (choice.entry == 0) {
+        // The first entry that loads; say so when it is not the first header.
+        if (shown == 2)
+            fprintf(stderr, "%s: Entry 1 has no readable table; entry 2 shown\n", file);
+        else if (shown > 2)
+            fprintf(stderr, "%s: Entries 1 to %d have no readable table; entry %d shown\n", file, shown - 1, shown);
+        if (shown > 0) return true;
+        if (metCount == 0)
+            fprintf(stderr, "%s: No graph found\n", file);
+        else
+            fprintf(stderr, "%s: No entry has a readable table\n", file);
         return false;
     }
-    snprintf(fileChoice.chosenPath, sizeof fileChoice.chosenPath, "%s",
-             QFile::encodeName(QFileInfo(file).absoluteFilePath()).constData());  // shown only; may be cut
-    snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", name.constData());
-    if (PlatformSetCurrentDirectory(folder.constData()) == 1) return true;
-    chooseFailure = PlatformFileError();
+    if (shown == choice.entry) return true;
+    const int32_t headers = CountLogHeaders(log.bytes, log.length);
+    if (choice.entry <= headers)
+        fprintf(stderr, "%s: Entry %d has no readable table\n", file, choice.entry);
+    else
+        fprintf(stderr, "%s: Entry %d not found (the log has %d)\n", file, choice.entry, headers);
     return false;
 }
 
-void SayCannotOpenLog(const QString& file) {
-    SayFileFailure(file, "Cannot open graph log file", chooseFailure.isEmpty() ? nullptr : chooseFailure.constData());
+// One line on stderr when the entry lacks sizes because the log ended
+// inside its table.
+void WarnIfPartial(const LogEntryChoice& choice, const LogEntry& entry) {
+    if (entry.cutFrom < 0) return;
+    int32_t from = SizeKOf(entry.cutFrom);
+    int32_t to = SizeKOf(entry.settings.maxSizeIndex);
+    if (from == to)
+        fprintf(stderr, "%s: Entry %d is partial: DP size %dK missing\n", qPrintable(choice.file), entry.number, from);
+    else
+        fprintf(stderr, "%s: Entry %d is partial: DP sizes %dK to %dK missing\n", qPrintable(choice.file), entry.number,
+                from, to);
 }
 
-void WarnIfPartial(const LogEntryChoice& choice) {
-    if (lastLoadedEntry == 0 || lastLoadedCutFrom < 0) return;
-    int32_t from = runSettings.sizeK[lastLoadedCutFrom];
-    int32_t to = runSettings.sizeK[runSettings.maxSizeIndex];
-    if (from == to)
-        fprintf(stderr, "%s: Entry %d is partial: DP size %dK missing\n", qPrintable(choice.file), lastLoadedEntry,
-                from);
-    else
-        fprintf(stderr, "%s: Entry %d is partial: DP sizes %dK to %dK missing\n", qPrintable(choice.file),
-                lastLoadedEntry, from, to);
+}  // namespace
+
+bool ReadCommandLineLog(const QString& file, PlatformFileBytes* log) {
+    *log = PlatformFileBytes{};
+    QByteArray path = QFile::encodeName(file);
+    QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    // A name that ends in a slash names a folder; a longer one than a folder
+    // holds is no file's.
+    const char* why = name.isEmpty() ? strerror(EISDIR) : name.size() > nameBytesMax ? strerror(ENAMETOOLONG) : nullptr;
+    if (!why) {
+        int32_t read = ReadLogFile(path.constData(), log);
+        if (read == fileDone) return true;
+        if (read == fileTooLarge)
+            fprintf(stderr, "%s: %s\n", VisibleText(" Loading graph from file " + name).constData(), logTooLargeText);
+    }
+    SayFileFailure(file, "Cannot open graph log file", why);
+    return false;
+}
+
+bool LoadCommandLineEntry(const LogEntryChoice& choice, LogEntry* entry) {
+    PlatformFileBytes log;
+    if (!ReadCommandLineLog(choice.file, &log)) return false;
+    const int32_t met = PageToEntry(choice, log, entry);
+    // The records as the paging leaves them: the next log read starts from its settings.
+    if (met > 0) PutLogEntry(entry);
+    const bool asked = IsTheEntryAskedFor(choice, log, *entry, met);
+    PlatformFreeFileBytes(&log);
+    if (asked) WarnIfPartial(choice, *entry);
+    return asked;
+}
+
+void StartLogCommand() {
+    EndAtInterrupt();
+    AnswerMessageBoxes(LongAnswer::ok);
+    InitRunSettings();  // the ladder and the scales, as start-up gives them; no run follows
 }

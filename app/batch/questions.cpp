@@ -10,18 +10,10 @@ namespace {
 
 struct QuestionState {
     LongAnswer longAnswer = LongAnswer::ask;
-    bool (*pageOn)() = nullptr;
 };
 QuestionState qs;
 
 bool IsTimeLimitQuestion(const HeadlessMessageBox& box) { return (box.style & 0xF) == mbOkCancel; }
-
-// The log reader's own outcomes; show and compare report them per file and entry.
-bool IsReaderOutcome(const HeadlessMessageBox& box) {
-    for (const char* text : {"Cannot open graph log file", "No graph found", "No more graphs found"})
-        if (box.text == text) return true;
-    return false;
-}
 
 int32_t AskOnTerminal(const HeadlessMessageBox& box) {
     fprintf(stderr, "%s: %s [OK/cancel] ", box.caption.c_str(), box.text.c_str());
@@ -63,21 +55,17 @@ int32_t AnswerTimeLimit(const HeadlessMessageBox& box) {
 }
 
 int32_t Answer(const HeadlessMessageBox& box) {
-    if ((box.style & 0xF) == mbYesNo) return !qs.pageOn || qs.pageOn() ? idYes : idNo;
     if (IsTimeLimitQuestion(box)) return AnswerTimeLimit(box);
-    if (!(qs.pageOn && IsReaderOutcome(box))) {
-        EndProgress();
-        fprintf(stderr, "%s: %s%s\n", VisibleText(QByteArray::fromStdString(box.caption)).constData(),
-                VisibleText(QByteArray::fromStdString(box.text)).constData(),
-                FileReasonAfter(box.text.c_str()).constData());
-    }
+    EndProgress();
+    fprintf(stderr, "%s: %s%s\n", VisibleText(QByteArray::fromStdString(box.caption)).constData(),
+            VisibleText(QByteArray::fromStdString(box.text)).constData(),
+            FileReasonAfter(box.text.c_str()).constData());
     return idOk;
 }
 
 }  // namespace
 
-void AnswerMessageBoxes(LongAnswer longAnswer, bool (*pageOn)()) {
+void AnswerMessageBoxes(LongAnswer longAnswer) {
     qs.longAnswer = longAnswer;
-    qs.pageOn = pageOn;
     HeadlessSetAnswerer(Answer);
 }

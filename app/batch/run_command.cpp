@@ -63,7 +63,7 @@ int RunCommand(const BatchOptions& options) {
         }
         SetReportedProcessor(options.cpu);  // the caches reported are the pinned processor's
     }
-    AnswerMessageBoxes(options.longAnswer, nullptr);
+    AnswerMessageBoxes(options.longAnswer);
     InstallTerminal();
     char governor[256];
     PlatformFrequencyGovernor(nullptr, governor, sizeof governor);
@@ -77,7 +77,7 @@ int RunCommand(const BatchOptions& options) {
     runHooks.writeLogEntry = WriteLogAndRemember;
     runHooks.afterStep = AfterStep;
     runHooks.stopAsked = StopAsked;
-    bool started = RunSession(StartConfiguredRun, PaintWindow);
+    bool started = RunSession(StartConfiguredRun);
     RestoreTerminal();
     EndProgress();
     if (!started) return exitNotLogged;  // start-up failed: nothing was run

@@ -43,11 +43,11 @@ void PaintWindow() {
     PlatformEndWindowPaint(canvas);
 }
 
-bool RunSession(void (*command)(), void (*paintNow)()) {
+bool RunSession(void (*command)()) {
     sessionCommand = command;
     static const WindowClass sessionClass{"Test", SessionWindowProcedure, nullptr, nullptr};
     runHooks.windowClass = &sessionClass;
-    runHooks.paintGraphNow = paintNow;
+    runHooks.paintGraphNow = PaintWindow;
     runHooks.redrawGraph = RedrawGraph;
     HeadlessPostMessage(windowCommand, 0);
     ProgramMain(1);  // the loop ends once the command's work is done and the queue is empty

@@ -9,7 +9,7 @@ namespace {
 
 const char* const precisionKeys[2] = {"sp", "dp"};
 
-// One entry as the reader left it in the records.
+// One entry as read.
 struct TableRow {
     QString file;
     int entry = 0;
@@ -27,24 +27,24 @@ TableState tc;
 
 QString Trimmed(const char* text) { return QString::fromLatin1(text).trimmed(); }
 
-void TakeEntry(const QString& file, int32_t header, int32_t readable) {
+void TakeEntry(const QString& file, const LogEntry& entry, int32_t) {
     TableRow row;
     row.file = file;
-    row.entry = header;
-    row.version = Trimmed(resultsTable.versionText);
+    row.entry = entry.number;
+    row.version = Trimmed(entry.versionText);
     if (row.version.startsWith("Version ")) row.version.remove(0, 8);
-    row.start = Trimmed(resultsTable.dateTimeText);
-    row.system = Trimmed(systemSummary.windowsText);
-    row.processor = Trimmed(systemSummary.cpuText);
-    row.memoryKB = systemSummary.memoryKB;
-    if (readable) {
-        row.passes = runSettings.passes;
-        for (int32_t i = 0; i < runSettings.sizeCount; i++) {
-            row.minimum[0][i] = SizeMinimum(resultsTable.sp, i);
-            row.minimum[1][i] = SizeMinimum(resultsTable.dp, i);
+    row.start = Trimmed(entry.dateTimeText);
+    row.system = Trimmed(entry.windowsText);
+    row.processor = Trimmed(entry.cpuText);
+    row.memoryKB = entry.settings.memoryKB;
+    if (entry.readable) {
+        row.passes = entry.settings.passes;
+        for (int32_t i = 0; i < sizeCountMax; i++) {
+            row.minimum[0][i] = SizeMinimumOf(entry.sp, i, entry.settings.passes);
+            row.minimum[1][i] = SizeMinimumOf(entry.dp, i, entry.settings.passes);
         }
     }
-    row.note = EntryNote(readable);
+    row.note = EntryNote(entry);
     tc.rows << row;
 }
 
@@ -80,8 +80,8 @@ QStringList RowFields(const TableRow& row, QString (*texts)(const QString&)) {
 }  // namespace
 
 int TableCommand(const BatchOptions& options) {
-    bool allOpened = true;
-    if (!ReadEveryEntry(options.inputLogs, TakeEntry, &allOpened)) return exitNotLogged;
+    StartLogCommand();
+    const bool allOpened = ReadEveryEntry(options.inputLogs, TakeEntry);
     QList<QStringList> lines{HeaderFields()};
     // On stdout every text of a log is shown, never obeyed by the terminal.
     for (const TableRow& row : tc.rows) lines << RowFields(row, VisibleText);

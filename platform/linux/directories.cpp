@@ -16,24 +16,7 @@ int heldDirectory = -1;
 // A path longer than the kernel takes in one call is walked one name at a
 // time from the root or the current directory.
 int EnterByNames(const char* path) {
-    int folder = open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const char* p = path;
-    while (folder >= 0 && *p) {
-        while (*p == '/') p++;
-        size_t length = strcspn(p, "/");
-        if (length == 0) break;
-        if (length > NAME_MAX) {
-            close(folder);
-            return 0;
-        }
-        char name[NAME_MAX + 1];
-        memcpy(name, p, length);
-        name[length] = '\0';
-        p += length;
-        int next = openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-        close(folder);
-        folder = next;
-    }
+    int folder = OpenFolderByNames(path, strlen(path));
     if (folder < 0) return 0;
     int entered = fchdir(folder) == 0;
     close(folder);
@@ -41,6 +24,33 @@ int EnterByNames(const char* path) {
 }
 
 }  // namespace
+
+int OpenFolderByNames(const char* path, size_t length) {
+    int folder = open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const char* p = path;
+    const char* end = path + length;
+    while (folder >= 0 && p < end) {
+        while (p < end && *p == '/') p++;
+        size_t name = strcspn(p, "/");
+        if (name > static_cast<size_t>(end - p)) name = static_cast<size_t>(end - p);
+        if (name == 0) break;
+        if (name > NAME_MAX) {
+            close(folder);
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        char part[NAME_MAX + 1];
+        memcpy(part, p, name);
+        part[name] = '\0';
+        p += name;
+        int next = openat(folder, part, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int reason = errno;
+        close(folder);
+        errno = reason;
+        folder = next;
+    }
+    return folder;
+}
 
 int PlatformGetCurrentDirectory(char* out, size_t size) { return getcwd(out, size) != nullptr ? 1 : 0; }
 

@@ -4,6 +4,7 @@
 //   file_places.cpp     FindFilePlace: a path walked name by name, its links checked and followed
 //   temporary_file.cpp  the file a replacement is written to, unnamed where the file system has them
 //   files.cpp           NoteFileError: the reason PlatformFileError gives
+//   directories.cpp     OpenFolderByNames: a folder of a path of any length
 #pragma once
 
 #include <limits.h>
@@ -61,3 +62,10 @@ void RemoveLeftoverTemporaries(int folder);
 // Keeps `reason` (an errno value or one of the service's own) for
 // PlatformFileError; 0 clears it.
 void NoteFileError(int reason);
+
+// ---- directories.cpp ------------------------------------------------------------
+
+// The folder the first `length` bytes of `path` name, walked one name at a
+// time from the root or the current folder, as for a path longer than the
+// kernel takes in one call: an O_PATH descriptor, or -1 with errno set.
+int OpenFolderByNames(const char* path, size_t length);

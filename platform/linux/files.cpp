@@ -52,6 +52,25 @@ int OpenInFolder(int folder, const char* name, int flags, mode_t mode) {
     return fd;
 }
 
+// A path longer than the kernel takes in one call: its folder reached one
+// name at a time, the file opened there as open() would.
+int OpenReadingByNames(const char* path) {
+    const char* slash = strrchr(path, '/');
+    if (!slash || strlen(slash + 1) > NAME_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    int folder = slash == path ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                               : OpenFolderByNames(path, static_cast<size_t>(slash - path));
+    if (folder < 0) return -1;
+    int fd = openat(folder, slash + 1, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int reason = errno;
+    close(folder);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    errno = reason;
+    return fd;
+}
+
 // An object that a link of /proc named (a pipe, a terminal), opened anew.
 int OpenObject(int object, int flags) {
     char self[32];
@@ -147,6 +166,7 @@ int32_t PlatformReadWholeFile(const char* path, size_t limit, PlatformFileBytes*
     *file = PlatformFileBytes{};
     NoteFileError(0);
     int fd = OpenWithoutWaiting(path, O_RDONLY, 0);
+    if (fd < 0 && errno == ENAMETOOLONG) fd = OpenReadingByNames(path);
     if (fd < 0) return CannotReach(errno);
     struct stat status;
     if (fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {

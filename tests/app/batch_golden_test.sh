@@ -26,7 +26,7 @@ failures=0
 
 inputs=$work/inputs
 mkdir -p "$inputs/folder"
-cp "$data"/*.txt "$golden"/*.txt "$docs/run.txt" "$inputs/"
+cp "$data"/*.txt "$docs/run.txt" "$inputs/"
 (
   cd "$inputs" || exit 1
   : >empty.txt

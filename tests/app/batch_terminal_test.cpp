@@ -92,7 +92,7 @@ protected:
     // A run of sizes 0..2, one pass each; every pass "exceeds" a limit of 0 s.
     // Esc is pressed in step `escAtStep`, a stop asked from step `stopAtStep`.
     QStringList RunCapturingStderr(LongAnswer answer, int escAtStep = 0, int stopAtStep = 0) {
-        AnswerMessageBoxes(answer, nullptr);
+        AnswerMessageBoxes(answer);
         runSettings.minSizeIndex = 0;
         runSettings.maxSizeIndex = 2;
         runSettings.passes = 1;

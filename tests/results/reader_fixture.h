@@ -1,4 +1,4 @@
-// tests/results/reader_fixture.h: fresh records, a recording paint hook and a scratch folder for the reader and comparison tests.
+// tests/results/reader_fixture.h: fresh records, a recording paint hook and a scratch folder for the Load dialogue and comparison tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "platform/headless/headless.h"
 #include "results/results.h"
+#include "shell/shell.h"
 #include "tests/file_contents.h"
 #include "tests/results/fresh_records.h"
 
@@ -102,7 +103,8 @@ protected:
         fs::remove_all(scratch);
     }
 
-    // Loads from a file of the current directory with scripted answers.
+    // Loads from a file of the current directory with scripted answers, as
+    // the desktop's Load does after the open chooser.
     int Load(const std::string& name, std::vector<int32_t> answers = {}) {
         snprintf(fileChoice.chosenName, sizeof fileChoice.chosenName, "%s", name.c_str());
         HeadlessScriptAnswers(std::move(answers));
