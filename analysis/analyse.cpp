@@ -1,11 +1,13 @@
-// analysis/analyse.cpp: the whole analysis of the result set in the records.
+// analysis/analyse.cpp: the whole analysis of a record's times, and the verdict on its noise.
 #include "analysis/analysis.h"
 
-void AnalyseResults(const PlatformCache* caches, int32_t cacheCount, CacheAnalysis* analysis) {
+void AnalyseRecord(ResultRecord* record, const PlatformCache* caches, int32_t cacheCount) {
+    CacheAnalysis* analysis = &record->analysis;
     *analysis = CacheAnalysis{};
     SetAnalysisCaches(analysis, caches, cacheCount);
-    FillSizeFigures(analysis, 0, resultsTable.sp);
-    FillSizeFigures(analysis, 1, resultsTable.dp);
+    FillSizeFigures(analysis, 0, record);
+    FillSizeFigures(analysis, 1, record);
     FindDrops(analysis);
     FindLevelFigures(analysis);
+    JudgeNoise(analysis, record->noiseRead ? &record->noise : nullptr, &record->verdict);
 }

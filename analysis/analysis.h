@@ -8,7 +8,9 @@
 // got from it. It also gathers the run's noise: the spread of each size's
 // passes, and the processor time the hypervisor and the scheduler took.
 // Over the entries of many machines it groups them by processor and
-// edition and finds the ones slower than their group.
+// edition and finds the ones slower than their group. A run or a logged
+// entry, with all of this, is one record (ResultRecord) that a front end
+// builds once and its reports only format.
 //
 // Contents, by the file that defines them:
 //   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
@@ -17,8 +19,10 @@
 //   size_figures.cpp   FillSizeFigures: each size's minimum, MFLOPS, spread, rounding, level
 //   drops.cpp          dropFallMinimum, FallIsReal, FindDrops
 //   reach.cpp          FindLevelFigures: each level's plateau and effective reach
-//   analyse.cpp        AnalyseResults: all of it for the result set in the records
 //   noise.cpp          runNoise, StartNoiseReadings, ReadNoiseAfterStep, JudgeNoise
+//   result_record.cpp  ResultRecord, RecordOfRun, RecordOfLogEntry: a run or a logged entry as
+//                      one record, the one its reports format
+//   analyse.cpp        AnalyseRecord: all of it for a record
 //   fleet_entry.cpp    ReadProcessorLine, FillFleetEntry: a logged entry as the fleet report sees it
 //   fleet_groups.cpp   fleetMhzTolerance, GroupFleet: entries grouped by processor and edition
 //   fleet_outliers.cpp fleetGroupMinimum, fleetSlowerMinimum, GroupJudges, SlowerThanItsGroup,
@@ -30,6 +34,9 @@
 
 #include "core/core.h"
 #include "platform/platform.h"
+#include "results/results.h"
+
+struct ResultRecord;
 
 // ---- figures.cpp -------------------------------------------------------------
 
@@ -45,9 +52,10 @@ double AsLogged(double ms);
 // What the log's field of `ms` can be off by, over `ms`: half its last
 // digit (0.0005 below 1 ms, 0.005 below 10 ...). 0.006 is +-8.3%.
 double FieldRounding(double ms);
-// The spread of a size's passes, as logged: second-fastest over fastest,
-// less 1 (0.031 is 3.1%); 0.0 with fewer than two timed passes.
-double PassSpread(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes);
+// The spread of a size's passes (milliseconds of each), as logged:
+// second-fastest over fastest, less 1 (0.031 is 3.1%); 0.0 with fewer than
+// two timed passes.
+double PassSpread(const double passMs[tableColumns], int32_t passes);
 // The median of `count` values, which it sorts in place; 0.0 for none.
 double MedianOf(double* values, int32_t count);
 // The bytes one timed transform of size index i touches, precision 0 single,
@@ -127,9 +135,9 @@ void FormatBytes(char out[24], int64_t bytes);
 
 // ---- size_figures.cpp --------------------------------------------------------
 
-// The sizes of the records' range (runSettings) of one precision's table
-// (ms per K per pass), with their levels in `analysis`.
-void FillSizeFigures(CacheAnalysis* analysis, int32_t precision, const double table[sizeCountMax][tableColumns]);
+// The sizes of the record's range of one precision, with their levels in
+// `analysis`.
+void FillSizeFigures(CacheAnalysis* analysis, int32_t precision, const ResultRecord* record);
 
 // ---- drops.cpp ---------------------------------------------------------------
 
@@ -146,12 +154,6 @@ void FindDrops(CacheAnalysis* analysis);
 
 // Each level's plateau and reach, from the sizes and the drops.
 void FindLevelFigures(CacheAnalysis* analysis);
-
-// ---- analyse.cpp -------------------------------------------------------------
-
-// The whole analysis of the result set in the records (runSettings,
-// resultsTable) against `caches` (null: none known).
-void AnalyseResults(const PlatformCache* caches, int32_t cacheCount, CacheAnalysis* analysis);
 
 // ---- noise.cpp ---------------------------------------------------------------
 
@@ -185,6 +187,71 @@ struct NoiseVerdict {
 // read (a logged entry): then only the spreads count.
 void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdict* verdict);
 
+// ---- result_record.cpp -------------------------------------------------------
+
+// A result set as a front end reports it: a run of this program or a logged
+// entry, what it was run under, its times, and what the analysis finds in
+// them. Built once by RecordOfRun or RecordOfLogEntry, the only code a report
+// needs that reads the shared records or a log entry; the table, the JSON
+// document, the CSV and the plots format it and compute nothing.
+struct ResultRecord {
+    int32_t logged;       // 1: a logged entry; 0: a run of this program
+    int32_t readable;     // 0: an abandoned entry, which has no times; 1 otherwise
+    int32_t completed;    // a run not cancelled, an entry the log's end did not cut
+    int32_t entryNumber;  // an entry's header number; 0 for a run
+    int32_t cutFrom;      // an entry cut short: its first DP size index without times; -1 whole
+
+    // The header and machine lines, as the log has them.
+    char versionText[56];  // " Version 3.00": the entry's header or this program's
+    char startText[32];    // the start time, ctime's 24 characters with a blank or a line end after them
+    char endText[32];      // a run's end time; empty for an entry
+    char windowsText[200];
+    char cpuText[200];
+    char memoryText[200];
+    int32_t memoryKB;  // the memory size; an entry's when its memory line gives one, else 0
+
+    // What only a run of this program knows; 0, -1 or empty for an entry.
+    int64_t mhz;
+    int32_t sse, sse2, amd3dNow;  // the kernels that ran
+    int32_t cpu;                  // the processor the run was pinned to; -1 none
+    char governor[256];           // the frequency governor; empty when unknown
+    const char* logFile;          // the log written or read, as the command line names it (the caller's text)
+
+    int32_t passes;
+    int32_t minSizeIndex;
+    int32_t maxSizeIndex;
+    int32_t maxSeconds;
+
+    // By precision (0 single, 1 double) and size index; 0.0 is no value.
+    double passMs[2][sizeCountMax][tableColumns];  // each pass: milliseconds of one transform
+    double minimumMs[2][sizeCountMax];             // of the fastest pass
+    double minimumMsPerK[2][sizeCountMax];         // the same per K, as the tables hold it
+    double mflops[2][sizeCountMax];                // of minimumMs (Mflops)
+
+    int32_t checksLogged;  // a completed run up to 1024K: its check lines are in the log
+    char spCheckText[72];
+    char dpCheckText[80];
+
+    CacheAnalysis analysis;
+    int32_t cacheProcessor;  // whose caches the analysis read; -1 none
+    int32_t noiseRead;       // a run: the noise was read around its steps
+    RunNoise noise;
+    NoiseVerdict verdict;
+};
+
+// The run in the shared records and runNoise; its caches are those of
+// `cacheProcessor` (-1: none).
+void RecordOfRun(ResultRecord* record, int32_t completed, int32_t cacheProcessor);
+// A logged entry, read against the caches of `cacheProcessor` of this
+// machine (-1: none; a log does not record its machine's).
+void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cacheProcessor);
+
+// ---- analyse.cpp -------------------------------------------------------------
+
+// The whole analysis of the record's times against `caches` (null: none
+// known), and the verdict on its noise.
+void AnalyseRecord(ResultRecord* record, const PlatformCache* caches, int32_t cacheCount);
+
 // ---- fleet_entry.cpp ---------------------------------------------------------
 
 // A log's processor line, " CPU %s, Features Code %8.8X, Model Code %8.8X, %d MHz".
@@ -210,8 +277,9 @@ struct FleetEntry {
     double worstRatio;              // the largest ratio; 0.0 when no size was judged
     int32_t worstPrecision, worstSizeIndex;  // where; -1 when no size was judged
 };
-// The entry the log reader left in the records; `readable` as the reader says.
-void FillFleetEntry(FleetEntry* entry, int32_t readable);
+// A logged entry's record as the fleet sees it: its processor, edition and
+// the sizes of the record's analysis.
+void FillFleetEntry(FleetEntry* entry, const ResultRecord* record);
 
 // ---- fleet_groups.cpp --------------------------------------------------------
 

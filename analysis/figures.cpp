@@ -10,7 +10,7 @@ double Mflops(int32_t sizeIndex, double minimumMs) {
     // From the time as the JSON document gives it, so that both agree.
     double microseconds = AtTimerResolution(minimumMs) * 1000.0;
     if (!(microseconds > 0.0)) return 0.0;
-    double n = 1024.0 * runSettings.sizeK[sizeIndex];
+    double n = 1024.0 * SizeKOf(sizeIndex);
     return std::round(5.0 * n * std::log2(n) / microseconds * 10.0) / 10.0;
 }
 
@@ -35,10 +35,10 @@ double FieldRounding(double ms) {
     return halfUnit / ms;
 }
 
-double PassSpread(const double table[sizeCountMax][tableColumns], int32_t sizeIndex, int32_t passes) {
+double PassSpread(const double passMs[tableColumns], int32_t passes) {
     double fastest = 0.0, second = 0.0;
     for (int32_t j = 0; j < std::min(passes, tableColumns); j++) {
-        double v = AsLogged(table[sizeIndex][j] * runSettings.sizeK[sizeIndex]);
+        double v = AsLogged(passMs[j]);
         if (!(v > 0.0)) continue;
         if (fastest == 0.0 || v < fastest) {
             second = fastest;

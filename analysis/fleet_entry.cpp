@@ -69,28 +69,25 @@ void ReadProcessorLine(const char* line, FleetProcessor* out) {
     *out = read;
 }
 
-void FillFleetEntry(FleetEntry* entry, int32_t readable) {
+void FillFleetEntry(FleetEntry* entry, const ResultRecord* record) {
     *entry = FleetEntry{};
-    ReadProcessorLine(systemSummary.cpuText, &entry->processor);
+    ReadProcessorLine(record->cpuText, &entry->processor);
     // The header's version token, as the reader keeps it: " Version 3.00".
-    const char* version = resultsTable.versionText;
+    const char* version = record->versionText;
     const char prefix[] = " Version ";
     if (strncmp(version, prefix, sizeof prefix - 1) == 0) version += sizeof prefix - 1;
     snprintf(entry->edition, sizeof entry->edition, "%.*s", static_cast<int>(sizeof entry->edition - 1), version);
-    entry->readable = readable;
+    entry->readable = record->readable;
     entry->group = -1;
     entry->worstPrecision = -1;
     entry->worstSizeIndex = -1;
     for (int32_t precision = 0; precision < 2; precision++)
         for (int32_t i = 0; i < sizeCountMax; i++) entry->sizes[precision][i].sizeIndex = i;
-    if (!readable) return;
+    if (!record->readable) return;
     // The figures of the range, as a run's analysis reads them, each at its size index.
-    CacheAnalysis analysis{};
-    for (int32_t precision = 0; precision < 2; precision++) {
-        FillSizeFigures(&analysis, precision, precision == 0 ? resultsTable.sp : resultsTable.dp);
-        for (int32_t k = 0; k < analysis.sizeCount[precision]; k++) {
-            const SizeFigure& size = analysis.sizes[precision][k];
+    for (int32_t precision = 0; precision < 2; precision++)
+        for (int32_t k = 0; k < record->analysis.sizeCount[precision]; k++) {
+            const SizeFigure& size = record->analysis.sizes[precision][k];
             entry->sizes[precision][size.sizeIndex] = size;
         }
-    }
 }

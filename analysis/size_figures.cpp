@@ -4,21 +4,22 @@
 // most), so that a run and its logged entry give the same figures.
 #include "analysis/analysis.h"
 
-void FillSizeFigures(CacheAnalysis* analysis, int32_t precision, const double table[sizeCountMax][tableColumns]) {
+void FillSizeFigures(CacheAnalysis* analysis, int32_t precision, const ResultRecord* record) {
     int32_t count = 0;
-    for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex && count < sizeCountMax; i++) {
+    for (int32_t i = record->minSizeIndex; i <= record->maxSizeIndex && count < sizeCountMax; i++) {
+        const double* passMs = record->passMs[precision][i];
         SizeFigure* size = &analysis->sizes[precision][count++];
         *size = SizeFigure{};
         size->sizeIndex = i;
-        size->sizeK = runSettings.sizeK[i];
-        for (int32_t j = 0; j < runSettings.passes && j < tableColumns; j++) {
-            if (!(table[i][j] > 0.0)) continue;
+        size->sizeK = SizeKOf(i);
+        for (int32_t j = 0; j < record->passes && j < tableColumns; j++) {
+            if (!(passMs[j] > 0.0)) continue;
             size->passesTimed++;
-            size->timedMs += table[i][j] * size->sizeK;
+            size->timedMs += passMs[j];
         }
-        size->minimumMs = AsLogged(SizeMinimum(table, i) * size->sizeK);
+        size->minimumMs = AsLogged(record->minimumMs[precision][i]);
         size->mflops = Mflops(i, size->minimumMs);
-        size->spread = PassSpread(table, i, runSettings.passes);
+        size->spread = PassSpread(passMs, record->passes);
         size->rounding = FieldRounding(size->minimumMs);
         size->workingSetBytes = WorkingSetBytes(precision, i);
         size->level = HoldingLevel(analysis, size->workingSetBytes);

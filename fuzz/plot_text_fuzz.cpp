@@ -1,7 +1,7 @@
 // fuzz/plot_text_fuzz.cpp: the plot of whatever a log's bytes load, read back by an XML parser.
 //
-// Each input is a log. The entry it leaves in the records is analysed and
-// drawn as the SVG plot; the document must be well-formed XML 1.0 and show
+// Each input is a log. Its last entry is made a record, analysed and drawn
+// as the SVG plot; the document must be well-formed XML 1.0 and show
 // the entry's header and machine lines whole, their control characters
 // written visibly (\x1b), so that no text of a log can break or hide in it.
 #include <QGuiApplication>
@@ -23,16 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LogSettings start = LogSettingsOfRecords();
     LogCursor cursor;
     OpenLogCursor(&cursor, reinterpret_cast<const char*>(data), size, &start);
-    LogEntry entry;
-    while (NextLogEntry(&cursor, &entry)) PutLogEntry(&entry);  // the last entry stays, as after paging
-    CacheAnalysis analysis{};
-    AnalyseResults(nullptr, 0, &analysis);
-    const MflopsPlotInput input{&analysis,
-                                "title",
-                                "note",
-                                resultsTable.versionText,
-                                resultsTable.dateTimeText,
-                                {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText}};
+    // The last entry, as paging to the end leaves it; none: an empty one.
+    static LogEntry entry, next;
+    entry = LogEntry{};
+    entry.cutFrom = -1;
+    entry.settings = start;
+    while (NextLogEntry(&cursor, &next)) entry = next;
+    static ResultRecord record;
+    RecordOfLogEntry(&record, &entry, -1);
+    const MflopsPlotInput input{&record.analysis, "title",
+                                "note",           record.versionText,
+                                record.startText, {record.windowsText, record.cpuText, record.memoryText}};
     PictureBytes bytes;
     FUZZ_CHECK(PlatformEndPicture(MflopsPlot(&input, pictureSvg), &bytes) == 1);
     QXmlStreamReader reader(QByteArray(bytes.bytes, static_cast<qsizetype>(bytes.length)));
@@ -43,10 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             texts += reader.readElementText(QXmlStreamReader::IncludeChildElements);
     FUZZ_CHECK(!reader.hasError());
     for (const QChar c : texts) FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() != 0x7f);
-    for (const char* line :
-         {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText, resultsTable.versionText}) {
+    for (const char* line : {record.windowsText, record.cpuText, record.memoryText, record.versionText}) {
         const QByteArray trimmed = QByteArray(line).trimmed();
-        char shown[4 * sizeof systemSummary.cpuText];
+        char shown[4 * sizeof record.cpuText];
         PlotText(shown, sizeof shown, trimmed.constData(), static_cast<size_t>(trimmed.size()));
         FUZZ_CHECK(texts.contains(QString::fromUtf8(shown)));
     }

@@ -12,7 +12,7 @@
 //   columns.cpp      PrintColumns: rows of texts as columns on stdout
 //   csv.cpp          CsvRecord, CsvText, WriteCsvFile: RFC 4180 records
 //   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
-//   cache_report.cpp MachineCacheReport, PrintCacheBlock, AddCacheFigures, SayIfDisturbed:
+//   cache_report.cpp ReportedProcessor, PrintCacheBlock, AddCacheFigures, SayIfDisturbed:
 //                    the analysis of the caches on stdout, in JSON and on stderr
 //   plot_files.cpp   PlotFormatKnown, PlotFormatOf, WritePlot: the plots of plots/ in the files named
 //   questions.cpp    AnswerMessageBoxes: the program's message boxes on stderr and the terminal
@@ -20,7 +20,8 @@
 //   interrupts.cpp   Ctrl-C: the run ended, or after the log entry only the exports
 //   esc_keys.cpp     EscKeyReader: a lone Esc among the bytes of other keys
 //   progress.cpp     the progress display on stderr
-//   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole
+//   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole; the ratio table
+//   result_exports.cpp ExportResultSet: the outputs of a run's or an entry's record, in order
 //   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
 //   log_input.cpp    StartLogCommand, ReadCommandLineLog, LoadCommandLineEntry: a log of the command line
 //                    read, the entry it names found, a failure or a partial entry said
@@ -99,11 +100,10 @@ bool OutputsToStandardOutput(const BatchOptions& options);
 bool RunSession(void (*command)());
 // Paints the graph on the main window's surface at once.
 void PaintWindow();
-struct CacheReport;
-// Saves the final graph as the options ask (--bmp, --png), and the plot of
-// `report` and the entry in the records (--plot); false when a file could
-// not be written.
-bool SaveImages(const BatchOptions& options, const CacheReport* report = nullptr);
+// Saves the final graph as the options ask (--bmp, --png), painted on the
+// window from the shared records first, and the plot of `record` (--plot);
+// false when a file could not be written.
+bool SaveImages(const BatchOptions& options, const ResultRecord* record = nullptr);
 // The exit status once the command's main work is done: exitDone, or
 // exitExportFailed when an image, the JSON document or the report failed.
 inline int ExportStatus(bool exported) { return exported ? exitDone : exitExportFailed; }
@@ -118,16 +118,16 @@ int FleetCommand(const BatchOptions& options);
 
 // ---- log_entries.cpp ------------------------------------------------------
 
-// Called with each entry read: its log as the command line names it, and
-// the number of header lines in that log.
-using EntryTaker = void (*)(const QString& file, const LogEntry& entry, int32_t headers);
+// Called with each entry read, as its record (without caches): its log as
+// the command line names it, and the number of header lines in that log.
+using EntryTaker = void (*)(const QString& file, const ResultRecord& record, int32_t headers);
 // Reads every entry of every log in turn, as the desktop's Load pages
 // through a log. Each log that cannot be opened, or holds no entry, is
 // named on stderr; false when one could not be opened.
 bool ReadEveryEntry(const QStringList& files, EntryTaker take);
 // What is wrong with an entry: "no readable table", or the sizes of its
 // range without a time ("no time for DP 16K"); empty for a whole entry.
-QString EntryNote(const LogEntry& entry);
+QString EntryNote(const ResultRecord& record);
 
 // ---- columns.cpp ----------------------------------------------------------
 
@@ -166,24 +166,15 @@ QByteArray JsonBytes(const QJsonObject& document);
 int ReportedProcessor();
 void SetReportedProcessor(int cpu);
 
-// The analysis of the result set in the records, and whose caches it used.
-struct CacheReport {
-    CacheAnalysis analysis{};
-    int processor = -1;    // whose caches were read; -1 for none (the drops found without them)
-    bool fromLog = false;  // the times are a logged entry's, the caches this machine's
-};
-// The analysis against the caches of ReportedProcessor(), or with
-// `withCaches` false against none.
-CacheReport MachineCacheReport(bool withCaches);
 // The block after the table: each data cache's nominal size and this run's
 // reach in it, then the drops.
-void PrintCacheBlock(const CacheReport& report);
+void PrintCacheBlock(const ResultRecord& record);
 // "caches", "cachesOf", "cacheProcessor", "steps" and "noise", and per size
-// row of "sp" and "dp" "spread", "workingSetBytes" and "level". `noise` is
-// null when nothing was read (a logged entry).
-void AddCacheFigures(QJsonObject* document, const CacheReport& report, const RunNoise* noise);
+// row of "sp" and "dp" "spread", "workingSetBytes" and "level"; the noise's
+// figures are null where none were read (a logged entry).
+void AddCacheFigures(QJsonObject* document, const ResultRecord& record);
 // One line on stderr when the run's noise makes its figures doubtful.
-void SayIfDisturbed(const CacheReport& report, const RunNoise& noise);
+void SayIfDisturbed(const ResultRecord& record);
 
 // ---- plot_files.cpp -----------------------------------------------------------
 
@@ -271,30 +262,27 @@ void EndProgress();
 
 // ---- reports.cpp ----------------------------------------------------------
 
-// A heading, then one line per size of the range: the size in K, the SP and
-// DP minimum milliseconds as cell texts ("-" for none), and with `mflops` the
-// two MFLOPS figures.
-void PrintMinimumTable(bool mflops);
+// A heading, then one line per size of the record's range: the size in K,
+// the SP and DP minimum milliseconds as cell texts ("-" for none), and with
+// `mflops` the two MFLOPS figures.
+void PrintMinimumTable(const ResultRecord& record, bool mflops);
 // The ratio table of a comparison: a heading, then the sizes that either set
 // measured.
-void PrintRatioTable();
+void PrintRatioTable(const CompareSet& set);
 // Writes `bytes` as the whole of `path`: a regular file by a rename once all
 // arrived (a failure leaves what was there), a device or pipe directly, "-"
 // to standard output; false when not every byte could be written.
 bool WriteWhole(const QString& path, const QByteArray& bytes);
-// What the JSON document tells beyond the records.
-struct JsonSource {
-    bool logged = false;    // a logged entry (show), not a run of this program
-    bool completed = true;  // run: not cancelled; show: the entry is whole
-    QString logFile;        // the log the entry was written to or read from
-    int cpu = -1;           // --cpu; -1 not pinned
-    QString governor;       // run: the frequency governor
-    const CacheReport* report = nullptr;
-    const RunNoise* noise = nullptr;  // run: the noise read around its steps
-};
-// The result set in the records as one JSON document, written to `path`;
-// false when the file cannot be written.
-bool WriteJsonReport(const QString& path, const JsonSource& source);
+// The record as one JSON document, written to `path`; false when the file
+// cannot be written.
+bool WriteJsonReport(const QString& path, const ResultRecord& record);
+
+// ---- result_exports.cpp ---------------------------------------------------
+
+// The outputs of a run or of an entry shown, in order: the table and, with
+// `cacheBlock`, the cache block on stdout (unless stdout carries an output),
+// the JSON document, the images and the plot. False when an export failed.
+bool ExportResultSet(const BatchOptions& options, const ResultRecord& record, bool cacheBlock);
 
 // ---- output_paths.cpp -----------------------------------------------------
 

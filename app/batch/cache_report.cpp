@@ -1,4 +1,4 @@
-// app/batch/cache_report.cpp: the analysis of the caches as the block after the table, in JSON and on stderr.
+// app/batch/cache_report.cpp: a record's analysis of the caches as the block after the table, in JSON and on stderr.
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -89,27 +89,13 @@ int ReportedProcessor() { return reportedProcessor >= 0 ? reportedProcessor : Pl
 
 void SetReportedProcessor(int cpu) { reportedProcessor = cpu; }
 
-CacheReport MachineCacheReport(bool withCaches) {
-    CacheReport report;
-    report.fromLog = runState.loadedFromLog != 0;
-    if (!withCaches) {
-        AnalyseResults(nullptr, 0, &report.analysis);
-        return report;
-    }
-    report.processor = ReportedProcessor();
-    PlatformCache caches[platformCacheMax];
-    int32_t count = PlatformReadCaches(nullptr, report.processor, caches, platformCacheMax);
-    AnalyseResults(caches, count, &report.analysis);
-    return report;
-}
-
-void PrintCacheBlock(const CacheReport& report) {
-    const CacheAnalysis& analysis = report.analysis;
+void PrintCacheBlock(const ResultRecord& record) {
+    const CacheAnalysis& analysis = record.analysis;
     if (analysis.cachesKnown) {
-        QString whose = report.fromLog
+        QString whose = record.logged
                             ? QString("this machine, processor %1 (a log does not record the caches of its machine)")
-                                  .arg(report.processor)
-                            : QString("processor %1").arg(report.processor);
+                                  .arg(record.cacheProcessor)
+                            : QString("processor %1").arg(record.cacheProcessor);
         printf("\nCaches of %s: %s\n", qPrintable(whose), qPrintable(CacheList(analysis)));
         for (int32_t k = 0; k < analysis.levelCount; k++) printf("  %s\n", qPrintable(LevelLine(analysis.levels[k])));
     }
@@ -121,8 +107,8 @@ void PrintCacheBlock(const CacheReport& report) {
     fflush(stdout);
 }
 
-void AddCacheFigures(QJsonObject* document, const CacheReport& report, const RunNoise* noise) {
-    const CacheAnalysis& analysis = report.analysis;
+void AddCacheFigures(QJsonObject* document, const ResultRecord& record) {
+    const CacheAnalysis& analysis = record.analysis;
     QJsonValue caches;
     if (analysis.cachesKnown) {
         QJsonArray list;
@@ -150,9 +136,9 @@ void AddCacheFigures(QJsonObject* document, const CacheReport& report, const Run
     }
     document->insert("caches", caches);
     document->insert("cachesOf", !analysis.cachesKnown ? QJsonValue()
-                                 : report.fromLog      ? QJsonValue("this machine")
+                                 : record.logged       ? QJsonValue("this machine")
                                                        : QJsonValue("the run's machine"));
-    document->insert("cacheProcessor", analysis.cachesKnown ? QJsonValue(report.processor) : QJsonValue());
+    document->insert("cacheProcessor", analysis.cachesKnown ? QJsonValue(record.cacheProcessor) : QJsonValue());
     // Each size row of "sp" and "dp" gains its spread, working set and the level that holds it.
     for (int precision = 0; precision < 2; precision++) {
         QJsonArray rows = document->value(precisionKeys[precision]).toArray();
@@ -184,23 +170,20 @@ void AddCacheFigures(QJsonObject* document, const CacheReport& report, const Run
         });
     }
     document->insert("steps", steps);
-    NoiseVerdict verdict;
-    JudgeNoise(&analysis, noise, &verdict);
     // Null where nothing was read: a logged entry, a run cancelled before its first step.
-    auto known = [noise](int64_t value) {
-        return noise && noise->steps > 0 && value >= 0 ? QJsonValue(qint64{value}) : QJsonValue();
+    const RunNoise& noise = record.noise;
+    auto known = [&record](int64_t value) {
+        return record.noiseRead && record.noise.steps > 0 && value >= 0 ? QJsonValue(qint64{value}) : QJsonValue();
     };
     document->insert("noise", QJsonObject{
-                                  {"stealMs", known(noise ? noise->stealMs : -1)},
-                                  {"involuntarySwitches", known(noise ? noise->involuntarySwitches : -1)},
-                                  {"disturbed", verdict.disturbed != 0},
+                                  {"stealMs", known(record.noiseRead ? noise.stealMs : -1)},
+                                  {"involuntarySwitches", known(record.noiseRead ? noise.involuntarySwitches : -1)},
+                                  {"disturbed", record.verdict.disturbed != 0},
                               });
 }
 
-void SayIfDisturbed(const CacheReport& report, const RunNoise& noise) {
-    NoiseVerdict verdict;
-    JudgeNoise(&report.analysis, &noise, &verdict);
-    if (!verdict.disturbed) return;
+void SayIfDisturbed(const ResultRecord& record) {
+    if (!record.verdict.disturbed) return;
     fprintf(stderr, "zyntrel-batch: this run was disturbed: %s; its figures may differ from a quiet run's\n",
-            verdict.reason);
+            record.verdict.reason);
 }

@@ -30,15 +30,14 @@ struct FleetState {
 };
 FleetState fc;
 
-void TakeEntry(const QString& file, const LogEntry& logged, int32_t headers) {
-    PutLogEntry(&logged);  // where the fleet's figures are taken from
+void TakeEntry(const QString& file, const ResultRecord& record, int32_t headers) {
     FleetEntry entry;
-    FillFleetEntry(&entry, logged.readable);
+    FillFleetEntry(&entry, &record);
     fc.entries.push_back(entry);
     fc.files << file;
-    fc.numbers << logged.number;
-    fc.names << (headers > 1 ? file + ":" + QString::number(logged.number) : file);
-    fc.notes << EntryNote(logged);
+    fc.numbers << record.entryNumber;
+    fc.names << (headers > 1 ? file + ":" + QString::number(record.entryNumber) : file);
+    fc.notes << EntryNote(record);
 }
 
 // The room the analysis works in, and its findings.
@@ -95,8 +94,8 @@ QString OutlierLine(const FleetReport& report, const FleetOutlier& outlier) {
     const FleetGroup& group = report.groups[report.entries[outlier.entry].group];
     // One pass over the place markers: a file's name may hold "%2" of its own.
     return QString("%1: %2 %3K %4x the median of %5 entries with the same processor")
-        .arg(fc.names[outlier.entry], precisionNames[outlier.precision],
-             QString::number(runSettings.sizeK[outlier.sizeIndex]), QString::number(outlier.ratio, 'f', 2),
+        .arg(fc.names[outlier.entry], precisionNames[outlier.precision], QString::number(SizeKOf(outlier.sizeIndex)),
+             QString::number(outlier.ratio, 'f', 2),
              QString::number(group.timed[outlier.precision][outlier.sizeIndex]));
 }
 
@@ -119,7 +118,7 @@ QStringList RowFields(const FleetReport& report, int32_t e, QString (*texts)(con
             entry.group >= 0 ? QString::number(entry.group + 1) : QString(),
             judged ? Ratio(entry.worstRatio) : QString(),
             judged ? QString(precisionKeys[entry.worstPrecision]) : QString(),
-            judged ? QString::number(runSettings.sizeK[entry.worstSizeIndex]) : QString(),
+            judged ? QString::number(SizeKOf(entry.worstSizeIndex)) : QString(),
             texts(Note(report, e))};
 }
 
@@ -164,7 +163,7 @@ QJsonObject GroupJson(const FleetGroup& group, int32_t number) {
         QJsonArray sizes;
         for (int32_t i = 0; i < sizeCountMax; i++) {
             if (group.timed[precision][i] == 0) continue;
-            sizes.append(QJsonObject{{"sizeK", runSettings.sizeK[i]},
+            sizes.append(QJsonObject{{"sizeK", SizeKOf(i)},
                                      {"entries", group.timed[precision][i]},
                                      {"medianMs", group.medianMs[precision][i]},
                                      {"judged", GroupJudges(&group, precision, i)}});
@@ -192,7 +191,7 @@ QJsonObject EntryJson(const FleetReport& report, int32_t e) {
                        {"group", entry.group >= 0 ? QJsonValue(entry.group + 1) : QJsonValue()},
                        {"worstRatio", judged ? Rounded(entry.worstRatio, 3) : QJsonValue()},
                        {"worstPrecision", judged ? QJsonValue(precisionKeys[entry.worstPrecision]) : QJsonValue()},
-                       {"worstSizeK", judged ? QJsonValue(runSettings.sizeK[entry.worstSizeIndex]) : QJsonValue()},
+                       {"worstSizeK", judged ? QJsonValue(SizeKOf(entry.worstSizeIndex)) : QJsonValue()},
                        {"note", Note(report, e)}};
     for (int32_t precision = 0; precision < 2; precision++) {
         QJsonArray sizes;
@@ -200,9 +199,8 @@ QJsonObject EntryJson(const FleetReport& report, int32_t e) {
             const double ms = entry.sizes[precision][i].minimumMs;
             if (!(ms > 0.0)) continue;
             const double ratio = entry.ratio[precision][i];
-            sizes.append(QJsonObject{{"sizeK", runSettings.sizeK[i]},
-                                     {"minimumMs", ms},
-                                     {"ratio", ratio > 0.0 ? Rounded(ratio, 3) : QJsonValue()}});
+            sizes.append(QJsonObject{
+                {"sizeK", SizeKOf(i)}, {"minimumMs", ms}, {"ratio", ratio > 0.0 ? Rounded(ratio, 3) : QJsonValue()}});
         }
         object[precisionKeys[precision]] = sizes;
     }
@@ -217,7 +215,7 @@ bool WriteJson(const QString& path, const FleetReport& report) {
         outliers.append(QJsonObject{{"file", fc.files[o.entry]},
                                     {"entry", fc.numbers[o.entry]},
                                     {"precision", precisionKeys[o.precision]},
-                                    {"sizeK", runSettings.sizeK[o.sizeIndex]},
+                                    {"sizeK", SizeKOf(o.sizeIndex)},
                                     {"ratio", Rounded(o.ratio, 3)},
                                     {"group", report.entries[o.entry].group + 1},
                                     {"groupEntries", group.timed[o.precision][o.sizeIndex]}});

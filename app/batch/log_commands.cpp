@@ -2,7 +2,8 @@
 //
 // The entry shown or compared is found as the desktop's Load would page to
 // it, and goes into the records, where the comparison takes its sets and
-// the graph's images are painted from.
+// the graph's images are painted from; an entry shown is also one record,
+// which its table, JSON document and plot format.
 #include <cstdio>
 
 #include "app/batch/batch.h"
@@ -10,39 +11,16 @@
 #include "graph/graph.h"
 #include "results/results.h"
 
-namespace {
-
-// The graph on the window, as the desktop would show it now: the BMP image
-// takes its size from the latest paint.
-void PaintFinalGraph(const BatchOptions& options) {
-    if (!options.bmpFile.isEmpty() || !options.pngFile.isEmpty()) PaintWindow();
-}
-
-}  // namespace
-
 int ShowCommand(const BatchOptions& options) {
     StartLogCommand();
     LogEntry entry;
     if (!LoadCommandLineEntry(options.logA, &entry)) return exitNotLogged;
     // A log does not record its machine's caches: this machine's only when asked.
-    const CacheReport report = MachineCacheReport(options.caches);
-    if (!OutputsToStandardOutput(options)) {
-        PrintMinimumTable(options.mflops);
-        if (options.caches) PrintCacheBlock(report);
-    }
-    bool exported = true;
-    JsonSource json;
-    json.logged = true;
-    json.completed = entry.cutFrom < 0;
-    json.logFile = options.logA.file;
-    json.report = &report;
-    if (!options.jsonFile.isEmpty() && !WriteJsonReport(options.jsonFile, json)) {
-        SayFileFailure(options.jsonFile, "Cannot write JSON file");
-        exported = false;
-    }
-    PaintFinalGraph(options);
-    if (!SaveImages(options, &report)) exported = false;
-    return ExportStatus(exported);
+    ResultRecord record;
+    RecordOfLogEntry(&record, &entry, options.caches ? ReportedProcessor() : -1);
+    const QByteArray logFile = options.logA.file.toUtf8();
+    record.logFile = logFile.constData();
+    return ExportStatus(ExportResultSet(options, record, options.caches));
 }
 
 int CompareCommand(const BatchOptions& options) {
@@ -59,9 +37,8 @@ int CompareCommand(const BatchOptions& options) {
     PrepareGraph();
     CaptureSetB();
     if (!loaded) return exitNotLogged;
-    PrintRatioTable();
+    PrintRatioTable(compareSet);
     bool exported = !options.report || WriteComparisonFile();
-    PaintFinalGraph(options);
     if (!SaveImages(options)) exported = false;
     return ExportStatus(exported);
 }

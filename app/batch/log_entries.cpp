@@ -22,8 +22,10 @@ bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
         LogCursor cursor;
         OpenLogCursor(&cursor, log.bytes, log.length, &carried);
         LogEntry entry;
+        ResultRecord record;
         while (NextLogEntry(&cursor, &entry)) {
-            take(file, entry, headers);
+            RecordOfLogEntry(&record, &entry, -1);  // a log does not record its machine's caches
+            take(file, record, headers);
             cursor.carried.memoryKB = 0;
         }
         carried = cursor.carried;
@@ -32,15 +34,14 @@ bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
     return allOpened;
 }
 
-QString EntryNote(const LogEntry& entry) {
-    if (!entry.readable) return "no readable table";
+QString EntryNote(const ResultRecord& record) {
+    if (!record.readable) return "no readable table";
     static const char* const names[2] = {"SP", "DP"};
     QStringList missing;
     for (int p = 0; p < 2; p++) {
         QStringList sizes;
-        for (int32_t i = entry.settings.minSizeIndex; i <= entry.settings.maxSizeIndex; i++)
-            if (SizeMinimumOf(p == 0 ? entry.sp : entry.dp, i, entry.settings.passes) <= 0.0)
-                sizes << QString("%1K").arg(SizeKOf(i));
+        for (int32_t i = record.minSizeIndex; i <= record.maxSizeIndex; i++)
+            if (record.minimumMsPerK[p][i] <= 0.0) sizes << QString("%1K").arg(SizeKOf(i));
         if (!sizes.isEmpty()) missing << QString(names[p]) + " " + sizes.join(' ');
     }
     return missing.isEmpty() ? QString() : "no time for " + missing.join(", ");

@@ -1,4 +1,4 @@
-// app/batch/reports.cpp: a result set as a table on stdout and as a JSON document.
+// app/batch/reports.cpp: a result set's record as a table on stdout and as a JSON document; a comparison's ratios.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,11 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "app/batch/batch.h"
-#include "core/core.h"
-#include "graph/graph.h"
-#include "results/results.h"
 
 namespace {
 
@@ -25,46 +23,39 @@ QByteArray CellFigure(double ms) {
     return text.isEmpty() ? QByteArray("-") : text;
 }
 
-QByteArray MflopsFigure(int32_t sizeIndex, double ms) {
-    double mflops = Mflops(sizeIndex, ms);
-    return mflops > 0.0 ? QByteArray::number(mflops, 'f', 1) : QByteArray("-");
-}
+QByteArray MflopsFigure(double mflops) { return mflops > 0.0 ? QByteArray::number(mflops, 'f', 1) : QByteArray("-"); }
 
 // Strips the line feed that ends a ctime text.
 QString TimeText(const char* text) { return QString::fromLatin1(text).trimmed(); }
 
 QJsonValue Milliseconds(double ms) { return ms > 0.0 ? QJsonValue(AtTimerResolution(ms)) : QJsonValue(); }
 
-QJsonArray Precision(const double table[sizeCountMax][tableColumns]) {
+QJsonArray Precision(const ResultRecord& record, int32_t precision) {
     QJsonArray rows;
-    for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++) {
+    for (int32_t i = record.minSizeIndex; i <= record.maxSizeIndex; i++) {
         QJsonArray passes;
-        for (int32_t j = 0; j < runSettings.passes; j++)
-            passes.append(Milliseconds(table[i][j] * runSettings.sizeK[i]));
-        double minimum = SizeMinimum(table, i) * runSettings.sizeK[i];
-        double mflops = Mflops(i, minimum);
+        for (int32_t j = 0; j < record.passes; j++) passes.append(Milliseconds(record.passMs[precision][i][j]));
+        const double mflops = record.mflops[precision][i];
         rows.append(QJsonObject{
-            {"sizeK", runSettings.sizeK[i]},
+            {"sizeK", SizeKOf(i)},
             {"passesMs", passes},
-            {"minimumMs", Milliseconds(minimum)},
+            {"minimumMs", Milliseconds(record.minimumMs[precision][i])},
             {"mflops", mflops > 0.0 ? QJsonValue(mflops) : QJsonValue()},
         });
     }
     return rows;
 }
 
-// The check lines as the log has them: only for a completed run up to 1024K.
-// The log reader keeps none, so a logged entry has none either.
-QJsonObject Checks(const JsonSource& source) {
-    bool inLog = !source.logged && source.completed && runSettings.maxSizeIndex == sizeCountMax - 1;
-    auto line = [inLog](const char* text) {
-        return inLog ? QJsonValue(QString::fromLatin1(text).trimmed()) : QJsonValue();
+// The check lines as the log has them; a logged entry has none: the reader keeps none.
+QJsonObject Checks(const ResultRecord& record) {
+    auto line = [&record](const char* text) {
+        return record.checksLogged ? QJsonValue(QString::fromLatin1(text).trimmed()) : QJsonValue();
     };
-    return QJsonObject{{"sp", line(resultsTable.spCheckText)}, {"dp", line(resultsTable.dpCheckText)}};
+    return QJsonObject{{"sp", line(record.spCheckText)}, {"dp", line(record.dpCheckText)}};
 }
 
 // What the program knows of its own run and a log does not record: null for a logged entry.
-QJsonValue RunOnly(const JsonSource& source, const QJsonValue& value) { return source.logged ? QJsonValue() : value; }
+QJsonValue RunOnly(const ResultRecord& record, const QJsonValue& value) { return record.logged ? QJsonValue() : value; }
 
 }  // namespace
 
@@ -77,76 +68,71 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
                                static_cast<size_t>(bytes.size())) == fileDone;
 }
 
-void PrintMinimumTable(bool mflops) {
-    PrepareGraph();  // fills MinTimes from the tables, as every paint does
+void PrintMinimumTable(const ResultRecord& record, bool mflops) {
     printf("%4s%*s%*s", "K", columnWidth, "SP min ms", columnWidth, "DP min ms");
     if (mflops) printf("%*s%*s", columnWidth, "SP MFLOPS", columnWidth, "DP MFLOPS");
     printf("\n");
-    for (int32_t i = runSettings.minSizeIndex; i <= runSettings.maxSizeIndex; i++) {
-        printf("%4d%*s%*s", runSettings.sizeK[i], columnWidth, CellFigure(MinTimes[0][i]).constData(), columnWidth,
-               CellFigure(MinTimes[1][i]).constData());
+    for (int32_t i = record.minSizeIndex; i <= record.maxSizeIndex; i++) {
+        printf("%4d%*s%*s", SizeKOf(i), columnWidth, CellFigure(record.minimumMs[0][i]).constData(), columnWidth,
+               CellFigure(record.minimumMs[1][i]).constData());
         if (mflops)
-            printf("%*s%*s", columnWidth, MflopsFigure(i, MinTimes[0][i]).constData(), columnWidth,
-                   MflopsFigure(i, MinTimes[1][i]).constData());
+            printf("%*s%*s", columnWidth, MflopsFigure(record.mflops[0][i]).constData(), columnWidth,
+                   MflopsFigure(record.mflops[1][i]).constData());
         printf("\n");
     }
     FlushStandardOutput();
 }
 
-void PrintRatioTable() {
+void PrintRatioTable(const CompareSet& set) {
     printf("%4s%*s%*s\n", "K", columnWidth, "SP B/A", columnWidth, "DP B/A");
-    for (int32_t i = 0; i < runSettings.sizeCount; i++) {
-        bool measured = compareSet.spMinA[i] > 0.0 || compareSet.dpMinA[i] > 0.0 || compareSet.spMinB[i] > 0.0 ||
-                        compareSet.dpMinB[i] > 0.0;
+    for (int32_t i = 0; i < sizeCountMax; i++) {
+        bool measured = set.spMinA[i] > 0.0 || set.dpMinA[i] > 0.0 || set.spMinB[i] > 0.0 || set.dpMinB[i] > 0.0;
         if (!measured) continue;
         char sp[16], dp[16];
-        FormatRatioLabel(sp, MinimumRatio(compareSet.spMinB[i], compareSet.spMinA[i]));
-        FormatRatioLabel(dp, MinimumRatio(compareSet.dpMinB[i], compareSet.dpMinA[i]));
-        printf("%4d%*s%*s\n", runSettings.sizeK[i], columnWidth, QByteArray(sp).trimmed().constData(), columnWidth,
+        FormatRatioLabel(sp, MinimumRatio(set.spMinB[i], set.spMinA[i]));
+        FormatRatioLabel(dp, MinimumRatio(set.dpMinB[i], set.dpMinA[i]));
+        printf("%4d%*s%*s\n", SizeKOf(i), columnWidth, QByteArray(sp).trimmed().constData(), columnWidth,
                QByteArray(dp).trimmed().constData());
     }
     FlushStandardOutput();
 }
 
-bool WriteJsonReport(const QString& path, const JsonSource& source) {
-    // A logged entry's start time is in dateTimeText, as the reader leaves it.
-    const char* start = source.logged ? resultsTable.dateTimeText : resultsTable.runStartText;
-    const char* version = source.logged ? resultsTable.versionText : ProgramVersionLabel();
+bool WriteJsonReport(const QString& path, const ResultRecord& record) {
     QJsonObject document{
         {"formatVersion", 2},
         {"program", "zyntrel-batch"},
-        {"completed", source.completed},
-        {"version", QString::fromLatin1(version).trimmed()},
-        {"start", TimeText(start)},
-        {"end", RunOnly(source, TimeText(resultsTable.dateTimeText))},
+        {"completed", record.completed != 0},
+        {"version", QString::fromLatin1(record.versionText).trimmed()},
+        {"start", TimeText(record.startText)},
+        {"end", RunOnly(record, TimeText(record.endText))},
         {"settings",
          QJsonObject{
-             {"passes", runSettings.passes},
-             {"minK", runSettings.sizeK[runSettings.minSizeIndex]},
-             {"maxK", runSettings.sizeK[runSettings.maxSizeIndex]},
-             {"maxSeconds", runSettings.maxSeconds},
-             {"logFile", source.logFile},
-             {"cpu", source.cpu >= 0 ? QJsonValue(source.cpu) : QJsonValue()},
+             {"passes", record.passes},
+             {"minK", SizeKOf(record.minSizeIndex)},
+             {"maxK", SizeKOf(record.maxSizeIndex)},
+             {"maxSeconds", record.maxSeconds},
+             {"logFile", QString::fromUtf8(record.logFile)},
+             {"cpu", record.cpu >= 0 ? QJsonValue(record.cpu) : QJsonValue()},
          }},
         {"machine",
          QJsonObject{
-             {"system", QString::fromLatin1(systemSummary.windowsText).trimmed()},
-             {"processor", QString::fromLatin1(systemSummary.cpuText).trimmed()},
-             {"memory", QString::fromLatin1(systemSummary.memoryText).trimmed()},
-             {"mhz", RunOnly(source, static_cast<qint64>(systemSummary.mhz))},
-             {"governor", source.governor.isEmpty() ? QJsonValue() : QJsonValue(source.governor)},
-             {"governorWarning", !source.governor.isEmpty() && source.governor != "performance"},
+             {"system", QString::fromLatin1(record.windowsText).trimmed()},
+             {"processor", QString::fromLatin1(record.cpuText).trimmed()},
+             {"memory", QString::fromLatin1(record.memoryText).trimmed()},
+             {"mhz", RunOnly(record, static_cast<qint64>(record.mhz))},
+             {"governor", record.governor[0] ? QJsonValue(QString::fromUtf8(record.governor)) : QJsonValue()},
+             {"governorWarning", record.governor[0] && strcmp(record.governor, "performance") != 0},
          }},
         {"kernels",
          QJsonObject{
-             {"sse", RunOnly(source, simdChoice.useSse != 0)},
-             {"sse2", RunOnly(source, simdChoice.useSse2 != 0)},
-             {"3dnow", RunOnly(source, simdChoice.use3dNow != 0)},
+             {"sse", RunOnly(record, record.sse != 0)},
+             {"sse2", RunOnly(record, record.sse2 != 0)},
+             {"3dnow", RunOnly(record, record.amd3dNow != 0)},
          }},
-        {"checks", Checks(source)},
-        {"sp", Precision(resultsTable.sp)},
-        {"dp", Precision(resultsTable.dp)},
+        {"checks", Checks(record)},
+        {"sp", Precision(record, 0)},
+        {"dp", Precision(record, 1)},
     };
-    AddCacheFigures(&document, *source.report, source.noise);
+    AddCacheFigures(&document, record);
     return WriteWhole(path, JsonBytes(document));
 }

@@ -82,27 +82,16 @@ int RunCommand(const BatchOptions& options) {
     EndProgress();
     if (!started) return exitNotLogged;  // start-up failed: nothing was run
 
-    const CacheReport report = MachineCacheReport(true);
-    if (!OutputsToStandardOutput(options)) {
-        PrintMinimumTable(options.mflops);
-        PrintCacheBlock(report);
-    }
-    bool completed = rc.logResult >= 0;
-    bool exported = true;
-    JsonSource json;
-    json.completed = completed;
-    json.logFile = options.logFile;
-    json.cpu = options.cpu;
-    json.governor = governor;
-    json.report = &report;
-    json.noise = &runNoise;
-    if (ExportWanted(options.jsonFile, &exported) && !WriteJsonReport(options.jsonFile, json)) {
-        SayFileFailure(options.jsonFile, "Cannot write JSON file");
-        exported = false;
-    }
-    if (!SaveImages(options, &report)) exported = false;
+    const bool completed = rc.logResult >= 0;
+    ResultRecord record;
+    RecordOfRun(&record, completed, ReportedProcessor());
+    const QByteArray logFile = options.logFile.toUtf8();
+    record.logFile = logFile.constData();
+    record.cpu = options.cpu;
+    snprintf(record.governor, sizeof record.governor, "%s", governor);
+    const bool exported = ExportResultSet(options, record, true);
     // Last, so that it stands after every other message; a cancelled run logged no figures to doubt.
-    if (completed && runNoise.steps > 0) SayIfDisturbed(report, runNoise);
+    if (completed && record.noise.steps > 0) SayIfDisturbed(record);
     if (!completed) return exitCancelled;
     if (rc.logResult != 1) return exitNotLogged;
     return ExportStatus(exported);

@@ -20,18 +20,18 @@ void SessionWindowProcedure(int32_t message, int64_t) {
 }
 
 // The plot's note: what the working set is, and whose caches its lines are.
-QByteArray PlotNote(const CacheReport& report) {
-    const CacheAnalysis& analysis = report.analysis;
+QByteArray PlotNote(const ResultRecord& record) {
+    const CacheAnalysis& analysis = record.analysis;
     QString note = "Working set: the bytes one timed transform touches. ";
     if (!analysis.cachesKnown)
         note += "No caches drawn: show --caches reads the entry against this machine's.";
     else if (analysis.levelCount == 0)
-        note += QString("Processor %1 shows no data caches.").arg(report.processor);
-    else if (report.fromLog)
-        note +=
-            QString("Caches of this machine (processor %1), which need not be the logged one's.").arg(report.processor);
+        note += QString("Processor %1 shows no data caches.").arg(record.cacheProcessor);
+    else if (record.logged)
+        note += QString("Caches of this machine (processor %1), which need not be the logged one's.")
+                    .arg(record.cacheProcessor);
     else
-        note += QString("Caches of processor %1.").arg(report.processor);
+        note += QString("Caches of processor %1.").arg(record.cacheProcessor);
     return note.toUtf8();
 }
 
@@ -54,8 +54,10 @@ bool RunSession(void (*command)()) {
     return commandCarriedOut;
 }
 
-bool SaveImages(const BatchOptions& options, const CacheReport* report) {
+bool SaveImages(const BatchOptions& options, const ResultRecord* record) {
     bool saved = true;
+    // The graph on the window as the program leaves it; the BMP image takes its size from this paint.
+    if (!options.bmpFile.isEmpty() || !options.pngFile.isEmpty()) PaintWindow();
     if (ExportWanted(options.bmpFile, &saved)) {
         snprintf(runSettings.imageFileName, sizeof runSettings.imageFileName, "%s", qPrintable(options.bmpFile));
         if (SaveGraphBmp() != 1) saved = false;
@@ -64,15 +66,12 @@ bool SaveImages(const BatchOptions& options, const CacheReport* report) {
         SayFileFailure(options.pngFile, "Cannot write PNG file");
         saved = false;
     }
-    if (report && ExportWanted(options.plotFile, &saved)) {
-        const QByteArray note = PlotNote(*report);
+    if (record && ExportWanted(options.plotFile, &saved)) {
+        const QByteArray note = PlotNote(*record);
         // Under the plot, the entry's header and machine lines, as the graph shows them under its bars.
-        const MflopsPlotInput input{&report->analysis,
-                                    "MFLOPS of each FFT size against its working set",
-                                    note.constData(),
-                                    resultsTable.versionText,
-                                    runState.loadedFromLog ? resultsTable.dateTimeText : resultsTable.runStartText,
-                                    {systemSummary.windowsText, systemSummary.cpuText, systemSummary.memoryText}};
+        const MflopsPlotInput input{&record->analysis, "MFLOPS of each FFT size against its working set",
+                                    note.constData(),  record->versionText,
+                                    record->startText, {record->windowsText, record->cpuText, record->memoryText}};
         if (!WritePlot(options.plotFile, MflopsPlot(&input, PlotFormatOf(options.plotFile)))) saved = false;
     }
     return saved;

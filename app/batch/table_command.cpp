@@ -9,7 +9,7 @@ namespace {
 
 const char* const precisionKeys[2] = {"sp", "dp"};
 
-// One entry as read.
+// One entry's row, from its record.
 struct TableRow {
     QString file;
     int entry = 0;
@@ -27,32 +27,29 @@ TableState tc;
 
 QString Trimmed(const char* text) { return QString::fromLatin1(text).trimmed(); }
 
-void TakeEntry(const QString& file, const LogEntry& entry, int32_t) {
+void TakeEntry(const QString& file, const ResultRecord& record, int32_t) {
     TableRow row;
     row.file = file;
-    row.entry = entry.number;
-    row.version = Trimmed(entry.versionText);
+    row.entry = record.entryNumber;
+    row.version = Trimmed(record.versionText);
     if (row.version.startsWith("Version ")) row.version.remove(0, 8);
-    row.start = Trimmed(entry.dateTimeText);
-    row.system = Trimmed(entry.windowsText);
-    row.processor = Trimmed(entry.cpuText);
-    row.memoryKB = entry.settings.memoryKB;
-    if (entry.readable) {
-        row.passes = entry.settings.passes;
-        for (int32_t i = 0; i < sizeCountMax; i++) {
-            row.minimum[0][i] = SizeMinimumOf(entry.sp, i, entry.settings.passes);
-            row.minimum[1][i] = SizeMinimumOf(entry.dp, i, entry.settings.passes);
-        }
+    row.start = Trimmed(record.startText);
+    row.system = Trimmed(record.windowsText);
+    row.processor = Trimmed(record.cpuText);
+    row.memoryKB = record.memoryKB;
+    if (record.readable) {
+        row.passes = record.passes;
+        for (int32_t p = 0; p < 2; p++)
+            for (int32_t i = 0; i < sizeCountMax; i++) row.minimum[p][i] = record.minimumMsPerK[p][i];
     }
-    row.note = EntryNote(entry);
+    row.note = EntryNote(record);
     tc.rows << row;
 }
 
 QStringList HeaderFields() {
     QStringList fields{"file", "entry", "version", "start", "system", "processor", "memoryKB", "passes"};
     for (const char* key : precisionKeys)
-        for (int32_t i = 0; i < runSettings.sizeCount; i++)
-            fields << QString("%1%2K").arg(key).arg(runSettings.sizeK[i]);
+        for (int32_t i = 0; i < sizeCountMax; i++) fields << QString("%1%2K").arg(key).arg(SizeKOf(i));
     return fields << "note";
 }
 
@@ -73,7 +70,7 @@ QStringList RowFields(const TableRow& row, QString (*texts)(const QString&)) {
                        row.memoryKB > 0 ? QString::number(row.memoryKB) : QString(),
                        row.passes > 0 ? QString::number(row.passes) : QString()};
     for (int p = 0; p < 2; p++)
-        for (int32_t i = 0; i < runSettings.sizeCount; i++) fields << Number(row.minimum[p][i]);
+        for (int32_t i = 0; i < sizeCountMax; i++) fields << Number(row.minimum[p][i]);
     return fields << row.note;
 }
 

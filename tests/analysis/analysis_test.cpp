@@ -61,15 +61,17 @@ protected:
         InitRunSettings();
         resultsTable = ResultsTable{};
     }
+    // The analysis of the run's record that the records hold.
     CacheAnalysis Analyse(const std::vector<PlatformCache>& caches) {
-        CacheAnalysis analysis;
-        AnalyseResults(caches.data(), static_cast<int32_t>(caches.size()), &analysis);
-        return analysis;
+        ResultRecord record;
+        RecordOfRun(&record, 1, -1);
+        AnalyseRecord(&record, caches.data(), static_cast<int32_t>(caches.size()));
+        return record.analysis;
     }
     CacheAnalysis AnalyseWithout() {
-        CacheAnalysis analysis;
-        AnalyseResults(nullptr, 0, &analysis);
-        return analysis;
+        ResultRecord record;
+        RecordOfRun(&record, 1, -1);
+        return record.analysis;
     }
     // Against the caches that the platform reads from a fake tree.
     CacheAnalysis AnalyseOnTree(const FakeSysfs& sysfs, int cpu) {

@@ -303,19 +303,21 @@ TEST(Fleet, ProcessorLines) {
     EXPECT_EQ(judged.groups.size(), 2u);
 }
 
-TEST(Fleet, AnEntryFromTheRecords) {
-    InitRunSettings();
-    resultsTable = ResultsTable{};
-    snprintf(systemSummary.cpuText, sizeof systemSummary.cpuText, "%s", intel.c_str());
-    snprintf(resultsTable.versionText, sizeof resultsTable.versionText, " Version 2.00");
-    runSettings.passes = 2;
-    runSettings.minSizeIndex = 2;  // 4K
-    runSettings.maxSizeIndex = 4;  // 16K
+TEST(Fleet, AnEntryFromItsRecord) {
+    LogEntry logged{};
+    logged.number = 1;
+    logged.readable = 1;
+    logged.cutFrom = -1;
+    snprintf(logged.cpuText, sizeof logged.cpuText, "%s", intel.c_str());
+    snprintf(logged.versionText, sizeof logged.versionText, " Version 2.00");
+    logged.settings = LogSettings{2, 12, 2, 4, 15, 0};  // 2 passes, 4K to 16K
     const double fields[3][2] = {{1.52, 1.60}, {3.05, 3.05}, {7.20, 0.0}};
     for (int i = 2; i <= 4; i++)
-        for (int j = 0; j < 2; j++) resultsTable.dp[i][j] = fields[i - 2][j] / (1 << i);
+        for (int j = 0; j < 2; j++) logged.dp[i][j] = fields[i - 2][j] / (1 << i);
+    ResultRecord record;
+    RecordOfLogEntry(&record, &logged, -1);
     FleetEntry entry;
-    FillFleetEntry(&entry, 1);
+    FillFleetEntry(&entry, &record);
     EXPECT_EQ(entry.processor.mhz, 3000);
     EXPECT_STREQ(entry.edition, "2.00");
     EXPECT_EQ(entry.sizes[1][1].minimumMs, 0.0) << "2K lies outside the range";

@@ -56,9 +56,10 @@ CacheAnalysis HandMadeAnalysis(bool withCaches) {
             resultsTable.dp[i][j] = 5 * n * std::log2(n) / dp / 1000 * (1 + 0.01 * j) / runSettings.sizeK[i];
         }
     }
-    CacheAnalysis analysis{};
-    AnalyseResults(withCaches ? caches : nullptr, withCaches ? 4 : 0, &analysis);
-    return analysis;
+    ResultRecord record;
+    RecordOfRun(&record, 1, -1);
+    AnalyseRecord(&record, withCaches ? caches : nullptr, withCaches ? 4 : 0);
+    return record.analysis;
 }
 
 // Texts of a log: a terminal's escape sequences and XML's own characters,
