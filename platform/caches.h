@@ -1,4 +1,4 @@
-// platform/caches.h: the processor caches and frequency governors the kernel describes (linux/caches.cpp).
+// platform/caches.h: the processor caches, who shares the last level, frequency governors (linux/caches.cpp).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,13 @@ int32_t PlatformReadCaches(const char* root, int32_t cpu, PlatformCache* caches,
 // A size as the kernel writes it: "48K", "32M", "1G" or a number of bytes;
 // 0 when it is none of these or too large for 64 bits.
 int64_t PlatformParseCacheSize(const char* text);
+// Processors in a list as the kernel writes it, "0-3,8,10-11": how many it
+// names, the first `capacity` of them into `cpus`; 0 when it is not one.
+int32_t PlatformParseProcessorList(const char* text, int32_t* cpus, int32_t capacity);
+// The processors that share processor `cpu`'s last-level data or unified
+// cache (the shared_cpu_list of its highest level), itself among them: how
+// many, the first `capacity` into `cpus`; 0 when the tree does not say.
+int32_t PlatformLastLevelSharers(const char* root, int32_t cpu, int32_t* cpus, int32_t capacity);
 // The processors' frequency governors under `root` (null: this machine's),
 // the distinct ones joined by ","; empty when the system has none.
 void PlatformFrequencyGovernor(const char* root, char* out, size_t size);

@@ -2,9 +2,9 @@
 //
 // The subsystems see the machine, the clock, files, the window and its
 // messages only through these plain functions and records. Implementations:
-//   linux/     clock, processor, system, file, cache, processor-set and noise
-//              services, the terminal, the standard streams and the signals
-//              (Linux, x86-64)
+//   linux/     clock, processor, system, file, memory, cache, processor-set and
+//              noise services, the terminal, the standard streams and the
+//              signals (Linux, x86-64)
 //   headless/  window, messages, message boxes and Esc state without a display
 //   qt/        GraphCanvas on a QImage and Picture as SVG or PNG (both used with
 //              and without a display), and the desktop backend: window,
@@ -22,10 +22,11 @@
 //   signals.h        the signals that end or stop the program, Ctrl-C, the exit at once
 //   terminal.h       the terminal on standard input: its key mode, the keys typed, the foreground job
 //   streams.h        the standard streams: which is a terminal, whether standard output's reader has gone
-//   memory.h         aligned blocks and whole pages of memory
-//   caches.h         the processor caches and frequency governors the kernel describes
+//   memory.h         aligned blocks, whole pages, and huge pages where the system offers them
+//   caches.h         the processor caches and frequency governors the kernel describes, who shares
+//                    the last level
 //   processors.h     the start processor, the current one, the available ones, pinning
-//   noise.h          the time others took: steal and involuntary switches
+//   noise.h          the time others took: steal, involuntary switches, each processor's busy time
 //   window.h         the main window, its messages, message boxes and the Esc key state
 //   dialogs.h        modal dialogs from templates and their controls
 //   choosers.h       the open and save file choosers

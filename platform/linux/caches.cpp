@@ -7,46 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/attribute_file.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr char sysfsCpuRoot[] = "/sys/devices/system/cpu";
-
-// The first line of a small attribute file, without its line end; empty
-// when it cannot be read.
-void ReadAttribute(const char* path, char* out, size_t size) {
-    out[0] = '\0';
-    FILE* file = fopen(path, "re");
-    if (!file) return;
-    if (!fgets(out, static_cast<int>(size), file)) out[0] = '\0';
-    fclose(file);
-    out[strcspn(out, "\r\n")] = '\0';
-}
-
-// Processors in a list such as "0-3,8,10-11"; 0 when it is not one.
-int32_t CountProcessorList(const char* text) {
-    int32_t count = 0;
-    for (const char* p = text; *p;) {
-        char* end;
-        long first = strtol(p, &end, 10);
-        if (end == p || first < 0) return 0;
-        long last = first;
-        p = end;
-        if (*p == '-') {
-            last = strtol(p + 1, &end, 10);
-            if (end == p + 1 || last < first) return 0;
-            p = end;
-        }
-        if (last - first >= INT32_MAX - count) return 0;
-        count += static_cast<int32_t>(last - first + 1);
-        if (*p == ',')
-            p++;
-        else if (*p)
-            return 0;
-    }
-    return count;
-}
 
 // Directory entries "<prefix><digits>" of `folder`, each number into
 // `numbers`; returns how many (at most `capacity`).
@@ -69,6 +35,31 @@ int32_t NumberedEntries(const char* folder, const char* prefix, int32_t* numbers
 }
 
 }  // namespace
+
+int32_t PlatformParseProcessorList(const char* text, int32_t* cpus, int32_t capacity) {
+    int32_t count = 0;  // listed so far; the first `capacity` of them stored
+    for (const char* p = text; *p;) {
+        char* end;
+        long first = strtol(p, &end, 10);
+        if (end == p || first < 0 || first > INT32_MAX) return 0;
+        long last = first;
+        p = end;
+        if (*p == '-') {
+            last = strtol(p + 1, &end, 10);
+            if (end == p + 1 || last < first || last > INT32_MAX) return 0;
+            p = end;
+        }
+        if (last - first >= INT32_MAX - count) return 0;
+        const int32_t span = static_cast<int32_t>(last - first + 1);
+        for (int32_t k = 0; k < span && count + k < capacity; k++) cpus[count + k] = static_cast<int32_t>(first) + k;
+        count += span;
+        if (*p == ',')
+            p++;
+        else if (*p)
+            return 0;
+    }
+    return count;
+}
 
 int64_t PlatformParseCacheSize(const char* text) {
     int64_t value = 0;
@@ -125,13 +116,37 @@ int32_t PlatformReadCaches(const char* root, int32_t cpu, PlatformCache* caches,
         cache.bytes = PlatformParseCacheSize(text);
         snprintf(path, sizeof path, "%s/index%d/shared_cpu_list", folder, indices[k]);
         ReadAttribute(path, text, sizeof text);
-        cache.sharedBy = CountProcessorList(text);
+        cache.sharedBy = PlatformParseProcessorList(text, nullptr, 0);
         if (cache.type[0] != '\0' && cache.bytes > 0) caches[count++] = cache;
     }
     std::sort(caches, caches + count, [](const PlatformCache& a, const PlatformCache& b) {
         return a.level != b.level ? a.level < b.level : strcmp(a.type, b.type) < 0;
     });
     return count;
+}
+
+int32_t PlatformLastLevelSharers(const char* root, int32_t cpu, int32_t* cpus, int32_t capacity) {
+    char folder[4096];
+    snprintf(folder, sizeof folder, "%s/cpu%d/cache", root ? root : sysfsCpuRoot, cpu);
+    int32_t indices[64];
+    const int32_t indexCount = NumberedEntries(folder, "index", indices, 64);
+    long highest = 0;
+    char list[4096] = "";
+    for (int32_t k = 0; k < indexCount; k++) {
+        char path[4200], text[256];
+        snprintf(path, sizeof path, "%s/index%d/type", folder, indices[k]);
+        ReadAttribute(path, text, sizeof text);
+        if (text[0] == '\0' || strcmp(text, "Instruction") == 0) continue;
+        snprintf(path, sizeof path, "%s/index%d/level", folder, indices[k]);
+        ReadAttribute(path, text, sizeof text);
+        char* end;
+        long level = strtol(text, &end, 10);
+        if (end == text || *end != '\0' || level <= highest) continue;
+        snprintf(path, sizeof path, "%s/index%d/shared_cpu_list", folder, indices[k]);
+        ReadAttribute(path, list, sizeof list);
+        highest = level;
+    }
+    return PlatformParseProcessorList(list, cpus, capacity);
 }
 
 void PlatformFrequencyGovernor(const char* root, char* out, size_t size) {

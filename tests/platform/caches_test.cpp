@@ -78,6 +78,45 @@ TEST(PlatformCaches, SizesAsTheKernelWritesThemAndNoneThatOverflows) {
     for (const auto& c : cases) EXPECT_EQ(PlatformParseCacheSize(c.text), c.bytes) << c.text;
 }
 
+TEST(PlatformCaches, ProcessorListsAndTheSharersOfTheLastLevel) {
+    const struct {
+        const char* text;
+        int32_t count;
+        const char* stored;  // the first four
+    } cases[] = {
+        {"0-3,8,10-11", 7, "0 1 2 3"},
+        {"5", 1, "5"},
+        {"14,2", 2, "14 2"},
+        {"0-2147483646", 2147483647, "0 1 2 3"},
+        {"", 0, ""},
+        {"3-1", 0, ""},
+        {"a", 0, ""},
+        {"2 3", 0, ""},
+        {"0-2147483648", 0, ""},
+    };
+    for (const auto& c : cases) {
+        int32_t cpus[4];
+        const int32_t count = PlatformParseProcessorList(c.text, cpus, 4);
+        EXPECT_EQ(count, c.count) << c.text;
+        std::string stored;
+        for (int32_t k = 0; k < count && k < 4; k++) stored += (k ? " " : "") + std::to_string(cpus[k]);
+        EXPECT_EQ(stored, c.stored) << c.text;
+    }
+
+    FakeSysfs sysfs;
+    sysfs.AddCpu(3, {{"3", "Unified", "32768K", "0-2,3,12-14"},
+                     {"1", "Data", "48K", "3"},
+                     {"4", "Instruction", "1M", "0-99"},
+                     {"2", "Unified", "1024K", "3,4"}});
+    sysfs.AddCpu(4, {{"1", "Data", "32K", "4"}, {"2", "Unified", "1M"}});
+    int32_t cpus[16];
+    ASSERT_EQ(PlatformLastLevelSharers(sysfs.root.c_str(), 3, cpus, 16), 7) << "an instruction cache is no data level";
+    EXPECT_EQ(cpus[3], 3);
+    EXPECT_EQ(cpus[6], 14);
+    EXPECT_EQ(PlatformLastLevelSharers(sysfs.root.c_str(), 4, cpus, 16), 0) << "its highest level shows no list";
+    EXPECT_EQ(PlatformLastLevelSharers(sysfs.root.c_str(), 5, cpus, 16), 0) << "no such processor";
+}
+
 TEST(PlatformCaches, GovernorsDistinctInProcessorOrder) {
     FakeSysfs sysfs;
     char governor[64] = "x";
@@ -149,6 +188,42 @@ TEST(PlatformProcessors, TheAvailableListNumbersTheProcessorsAsTheSystemDoes) {
     sched_setaffinity(0, sizeof given, &given);
     ASSERT_FALSE(kernels.empty());
     EXPECT_EQ(std::string(available), kernels);
+}
+
+TEST(PlatformNoise, BusyAndIdleTicksOfEachProcessorAsked) {
+    const char stat[] =
+        "cpu  54284 0 13233 770941 564 0 173 108 0 0\n"
+        "cpu0 3529 1 1004 51383 42 3 14 12 0 0\n"
+        "cpu1 3307 0 814 51779 26 0 19\n"
+        "cpu2 1 2 3 4 5 6\n"
+        "cpu3 1 2 3 x 5 6 7 8\n"
+        "cpu12 100 0 0 900 0 0 0 0 0 0\n"
+        "intr 1234 0 1 2 3\n";
+    const int32_t cpus[] = {12, 0, 1, 2, 3, 7, 0};
+    PlatformProcessorTicks ticks[7];
+    EXPECT_EQ(PlatformParseProcessorTicks(stat, strlen(stat), cpus, 7, ticks), 3);
+    const struct {
+        int64_t busy, idle;
+    } expected[] = {
+        {100, 900},
+        {3529 + 1 + 1004 + 3 + 14 + 12, 51383 + 42},
+        {3307 + 814 + 19, 51779 + 26},  // a kernel without the steal column
+        {-1, -1},                       // too few columns
+        {-1, -1},                       // a column that is no number
+        {-1, -1},                       // no such processor
+        {-1, -1},                       // asked twice: given once
+    };
+    for (int k = 0; k < 7; k++) {
+        EXPECT_EQ(ticks[k].busy, expected[k].busy) << "cpu" << cpus[k];
+        EXPECT_EQ(ticks[k].idle, expected[k].idle) << "cpu" << cpus[k];
+    }
+
+    // This machine's: every processor this test may run on has its line.
+    int32_t cpu = PlatformCurrentProcessor();
+    ASSERT_GE(cpu, 0);
+    PlatformProcessorTicks mine;
+    EXPECT_EQ(PlatformReadProcessorTicks(&cpu, 1, &mine), 1);
+    EXPECT_GE(mine.busy + mine.idle, 0);
 }
 
 TEST(PlatformProcessors, PinnedToTheFirstAvailable) {
