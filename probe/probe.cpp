@@ -1,0 +1,151 @@
+// probe/probe.cpp: a whole probe on one processor: one buffer, and rounds over the working sets until each point is done.
+//
+// A round measures every point not yet done once: it links the size's cycle
+// (every line written), times one sweep (which also brings the set into the
+// caches that hold it), then one chase along the cycle from where the
+// point's last chase ended. Repeats of a point thus lie a round apart: a
+// disturbance that lasts a few milliseconds (another task on this
+// processor, a neighbour's burst) slows one of them, not two, and two
+// repeats that agree are two quiet moments. A repeat during which the
+// process was stopped (Ctrl-Z) is not counted.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "probe/probe.h"
+
+namespace {
+
+// A repeat of either loop is long enough for the clock: the sweep reads at
+// least this many bytes, the chase makes at least this many loads. The
+// chase of a large set makes no more than chaseLoadsMost: a random sample
+// of its lines, each repeat going on along the cycle, and every one of them
+// as likely to miss as in a whole lap.
+constexpr int64_t sweepBytesLeast = int64_t{1} << 20;
+constexpr int64_t chaseLoadsLeast = int64_t{1} << 13;
+constexpr int64_t chaseLoadsMost = int64_t{1} << 14;
+
+volatile uint64_t sink;  // what the loops read goes somewhere
+
+double NanosecondsSince(int64_t start) {
+    return static_cast<double>(PlatformCounter() - start) * 1e9 / static_cast<double>(PlatformCounterFrequency());
+}
+
+// One point's repeats so far.
+struct PointState {
+    ProbeRepeats read, chase;
+    void* at;  // where its next chase begins
+};
+
+// One timed repeat of `loop` into `repeats`, unless a stop fell inside it.
+template <typename Loop>
+void TimeRepeat(ProbeRepeats* repeats, Loop loop) {
+    const uint32_t continued = PlatformContinueCount();
+    const int64_t start = PlatformCounter();
+    loop();
+    const double ns = NanosecondsSince(start);
+    if (PlatformContinueCount() == continued)
+        AddRepeat(repeats, ns);
+    else
+        repeats->spentNs += ns;  // it still spends the point's cap
+}
+
+int64_t SweepLaps(int64_t bytes) { return std::max<int64_t>(1, (sweepBytesLeast + bytes - 1) / bytes); }
+int64_t ChaseLoadsOf(int64_t bytes) { return std::clamp(bytes / probeLineBytes, chaseLoadsLeast, chaseLoadsMost); }
+
+// One round's repeats of the point of `bytes`: those of its curves not done.
+void MeasureOnce(char* buffer, uint32_t* order, int64_t bytes, double capNs, PointState* point) {
+    LinkCycle(buffer, bytes / probeLineBytes, order, static_cast<uint64_t>(bytes));
+    if (!point->at) point->at = buffer;
+    const int64_t laps = SweepLaps(bytes), loads = ChaseLoadsOf(bytes);
+    // The sweep brings the set into the caches before the chase, done or not.
+    ProbeRepeats warm{};
+    TimeRepeat(RepeatsDone(&point->read, capNs) ? &warm : &point->read,
+               [&] { sink = sink + SweepRead(buffer, bytes, laps); });
+    if (!RepeatsDone(&point->chase, capNs))
+        TimeRepeat(&point->chase, [&] { point->at = ChaseLoads(point->at, loads); });
+}
+
+void FillPoint(int64_t bytes, const PointState& state, ProbePoint* point) {
+    point->bytes = bytes;
+    point->readGBs = state.read.count > 0 ? static_cast<double>(bytes * SweepLaps(bytes)) / state.read.fastest : 0.0;
+    point->latencyNs = state.chase.count > 0 ? state.chase.fastest / static_cast<double>(ChaseLoadsOf(bytes)) : 0.0;
+    point->readRepeats = state.read.count;
+    point->latencyRepeats = state.chase.count;
+    point->readAgreed = RepeatsAgree(&state.read);
+    point->latencyAgreed = RepeatsAgree(&state.chase);
+}
+
+}  // namespace
+
+void DefaultProbeSettings(int32_t cpu, ProbeSettings* settings) {
+    PlatformCache caches[platformCacheMax];
+    const int32_t count = PlatformReadCaches(nullptr, cpu, caches, platformCacheMax);
+    int64_t largest = 0;
+    for (int32_t k = 0; k < count; k++) largest = std::max(largest, caches[k].bytes);
+    *settings = ProbeSettings{};
+    settings->cpu = cpu;
+    settings->mostBytes = ProbeMostBytes(largest, PlatformMemoryStatus().availBytes);
+    settings->perOctave = probeSizesPerOctave;
+    settings->pointCapMs = probePointCapMs;
+    settings->budgetMs = probeBudgetMs;
+}
+
+int32_t RunProbe(const ProbeSettings* settings, ProbeCurve* curve) {
+    const int64_t start = PlatformCounter();
+    *curve = ProbeCurve{};
+    curve->cpu = settings->cpu;
+    curve->hugeBytes = -1;
+    PlatformHugePageMode(nullptr, curve->hugePageMode, sizeof curve->hugePageMode);
+    if (!PlatformPinToProcessor(settings->cpu, curve->failure, sizeof curve->failure)) return 0;
+    int64_t sizes[probePointMax];
+    const int32_t sizeCount = ProbeSizes(settings->mostBytes, settings->perOctave, sizes, probePointMax);
+    if (sizeCount == 0) {
+        snprintf(curve->failure, sizeof curve->failure, "too little memory for a probe");
+        return 0;
+    }
+    // One buffer of whole huge pages for every size, so that all of it can be huge.
+    const int64_t huge = PlatformHugePageSize(nullptr);
+    const int64_t pages = std::max<int64_t>(huge, PlatformPageBytes());
+    const int64_t bytes = (sizes[sizeCount - 1] + pages - 1) / pages * pages;
+    const int64_t lines = sizes[sizeCount - 1] / probeLineBytes;
+    char* buffer = static_cast<char*>(PlatformAllocateHugePages(static_cast<size_t>(bytes)));
+    uint32_t* order = static_cast<uint32_t*>(PlatformAllocateAligned(static_cast<size_t>(lines) * 4, 64));
+    if (!buffer || !order) {
+        PlatformFreePages(buffer, static_cast<size_t>(bytes));
+        PlatformFreeAligned(order);
+        snprintf(curve->failure, sizeof curve->failure, "cannot allocate %lld MB for the probe's buffer",
+                 static_cast<long long>(bytes >> 20));
+        return 0;
+    }
+    curve->bufferBytes = bytes;
+    curve->hugeBytes = PlatformHugePageBytes(buffer, static_cast<size_t>(bytes));
+    curve->pageBytes = huge > 0 && curve->hugeBytes == bytes ? huge : PlatformPageBytes();
+    const double capNs = settings->pointCapMs * 1e6, budgetNs = settings->budgetMs * 1e6;
+    PointState points[probePointMax] = {};
+    int32_t measured = 0;  // sizes of the first round so far: the curve's extent
+    for (bool pending = true; pending && !curve->budgetSpent && !curve->stopped;) {
+        pending = false;
+        for (int32_t k = 0; k < sizeCount; k++) {
+            if (RepeatsDone(&points[k].read, capNs) && RepeatsDone(&points[k].chase, capNs)) continue;
+            if (NanosecondsSince(start) >= budgetNs) {
+                curve->budgetSpent = 1;
+                break;
+            }
+            if (settings->stopAsked && settings->stopAsked()) {
+                curve->stopped = 1;
+                break;
+            }
+            MeasureOnce(buffer, order, sizes[k], capNs, &points[k]);
+            measured = std::max(measured, k + 1);
+            pending = true;
+        }
+    }
+    // Done when every point is: a budget spent in a later round leaves the curve whole.
+    curve->budgetSpent = curve->budgetSpent && measured < sizeCount;
+    for (int32_t k = 0; k < measured; k++) FillPoint(sizes[k], points[k], &curve->points[curve->pointCount++]);
+    PlatformFreePages(buffer, static_cast<size_t>(bytes));
+    PlatformFreeAligned(order);
+    curve->seconds = NanosecondsSince(start) / 1e9;
+    return 1;
+}
