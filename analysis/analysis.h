@@ -5,21 +5,32 @@
 // when it leaves one. It finds the drops that are real (neither noise nor
 // the log's rounding), names the cache level each one leaves or lies inside,
 // and gives each data or unified level its plateau and the reach this run
-// got from it. It also gathers the run's noise: the spread of each size's
-// passes, and the processor time the hypervisor and the scheduler took.
-// Over the entries of many machines it groups them by processor and
-// edition and finds the ones slower than their group. A run or a logged
-// entry, with all of this, is one record (ResultRecord) that a front end
-// builds once and its reports only format.
+// got from it. From a capacity probe's latency curve it finds the plateaus
+// and each level's measured edge, which the drops' causes are read against.
+// It also gathers the run's noise: the spread of each size's passes, the
+// processor time the hypervisor and the scheduler took, and how busy the
+// processors sharing the last-level cache were. Over the entries of many
+// machines it groups them by processor and edition and finds the ones
+// slower than their group. A run or a logged entry, with all of this, is
+// one record (ResultRecord) that a front end builds once and its reports
+// only format.
 //
 // Contents, by the file that defines them:
 //   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
-//                      MedianOf, WorkingSetBytes
-//   levels.cpp         CacheHoldsData, SetAnalysisCaches, HoldingLevel, LevelName, FormatBytes
+//                      MedianOf, WorkingSetBytes, OctavesApart
+//   levels.cpp         CacheHoldsData, DataLevels, SetAnalysisCaches, LevelCapacity, HoldingLevel,
+//                      LevelName, FormatBytes
 //   size_figures.cpp   FillSizeFigures: each size's minimum, MFLOPS, spread, rounding, level
 //   drops.cpp          dropFallMinimum, FallIsReal, FindDrops
+//   causes.cpp         dropPassesLeast, DropCause, DropCauseName, JudgeDrops: why each drop happened
 //   reach.cpp          FindLevelFigures: each level's plateau and effective reach
-//   noise.cpp          runNoise, StartNoiseReadings, ReadNoiseAfterStep, JudgeNoise
+//   plateaus.cpp       plateauTolerance, plateauStrayShare, plateauSizesLeast, plateauOctavesLeast,
+//                      levelRatioLeast, FindPlateaus: the flat runs of a probe's latency curve
+//   edges.cpp          FindSteps: the edge between two plateaus, where the latency crosses their middle
+//   edge_levels.cpp    ProbeFindings, MapStepsToLevels, FindProbeLevels, SetProbeEdges:
+//                      each cache level's measured edge
+//   noise.cpp          runNoise, StartNoiseReadings, ReadNoiseAfterStep, the neighbours' busy share,
+//                      NeighboursDisturbed, JudgeNoise
 //   result_record.cpp  ResultRecord, RecordOfRun, RecordOfLogEntry: a run or a logged entry as
 //                      one record, the one its reports format
 //   analyse.cpp        AnalyseRecord: all of it for a record
@@ -34,6 +45,7 @@
 
 #include "core/core.h"
 #include "platform/platform.h"
+#include "probe/probe.h"
 #include "results/results.h"
 
 struct ResultRecord;
@@ -61,6 +73,8 @@ double MedianOf(double* values, int32_t count);
 // The bytes one timed transform of size index i touches, precision 0 single,
 // 1 double. Indices beyond the ladder (-1, 11) halve or double its ends.
 int64_t WorkingSetBytes(int32_t precision, int32_t sizeIndex);
+// How far apart two intervals of bytes lie, in octaves: 0 when they meet.
+double OctavesApart(int64_t aLow, int64_t aHigh, int64_t bLow, int64_t bHigh);
 
 // ---- levels.cpp --------------------------------------------------------------
 
@@ -91,24 +105,29 @@ struct Drop {
     double fallPercent;
     int32_t outgrown;  // the level it leaves; levelUnknown for none
     int32_t inside;    // else the level it lies inside (levelMemory beyond them); levelUnknown for none
+    int32_t cause;     // DropCause; dropCauseNone until JudgeDrops
 };
 
 // A data or unified cache level: its nominal capacity, its plateau and the
 // reach this run got from it.
 struct LevelFigures {
     int32_t level;
-    int64_t bytes;            // nominal capacity
-    int32_t sharedBy;         // processors sharing it; 0 not shown
-    int32_t sizesIn[2];       // measured sizes whose working set fits it but not the level below
-    double plateauMflops[2];  // their median MFLOPS, per precision; 0.0 for none
-    int64_t reachBytes[2];    // per precision; 0 for none
-    int32_t reachAtDrop[2];   // 1: a drop inside or leaving the level ended that precision's plateau
-    int64_t effectiveBytes;   // the larger of reachBytes; 0 when the run measured no size in it
-    int32_t effectiveAtDrop;  // reachAtDrop of the precision that gives effectiveBytes
+    int64_t bytes;                // nominal capacity
+    int32_t sharedBy;             // processors sharing it; 0 not shown
+    int32_t sizesIn[2];           // measured sizes whose working set fits it but not the level below
+    double plateauMflops[2];      // their median MFLOPS, per precision; 0.0 for none
+    int64_t reachBytes[2];        // per precision; 0 for none
+    int32_t reachAtDrop[2];       // 1: a drop inside or leaving the level ended that precision's plateau
+    int32_t reachAtRangeEnd[2];   // 1: no drop ended it, and the run measured no larger size
+    int64_t effectiveBytes;       // the larger of reachBytes; 0 when the run measured no size in it
+    int32_t effectiveAtDrop;      // reachAtDrop of the precision that gives effectiveBytes
+    int32_t effectiveAtRangeEnd;  // reachAtRangeEnd of that precision
+    int64_t edgeBytes[2];         // the edge a probe measured, [low, high]; 0, 0 for none
 };
 
 struct CacheAnalysis {
     int32_t cachesKnown;  // 0: found without caches (no levels, no reach)
+    int32_t probed;       // 1: the levels' capacities are the edges a probe measured (SetProbeEdges)
     int32_t cacheCount;
     PlatformCache caches[platformCacheMax];
     int32_t levelCount;  // the data or unified levels, ascending
@@ -117,13 +136,20 @@ struct CacheAnalysis {
     SizeFigure sizes[2][sizeCountMax];
     int32_t dropCount;  // single precision's, then double precision's
     Drop drops[2 * sizeCountMax];
+    char dropsUnjudged[64];  // why no drop was judged (JudgeDrops); empty when they were
 };
 
 // A data or unified cache, not an instruction cache.
 bool CacheHoldsData(const PlatformCache* cache);
+// The data or unified levels of `caches`, ascending, one a level (its
+// largest data cache), into `levels` (room for platformCacheMax); how many.
+int32_t DataLevels(const PlatformCache* caches, int32_t count, PlatformCache* levels);
 // The caches the figures are read against (null or none: unknown), and the
 // data or unified levels among them.
 void SetAnalysisCaches(CacheAnalysis* analysis, const PlatformCache* caches, int32_t count);
+// What a level holds: the upper end of its measured edge when a probe
+// found one, else its nominal size.
+int64_t LevelCapacity(const CacheAnalysis* analysis, const LevelFigures* level);
 // The smallest level of `analysis` that holds `bytes`: levelMemory when none
 // does, levelUnknown without caches.
 int32_t HoldingLevel(const CacheAnalysis* analysis, int64_t bytes);
@@ -150,15 +176,96 @@ bool FallIsReal(double fall, const SizeFigure* a, const SizeFigure* b);
 // The real drops of both precisions, with the level each leaves or lies in.
 void FindDrops(CacheAnalysis* analysis);
 
+// ---- causes.cpp --------------------------------------------------------------
+
+// A size with fewer timed passes has too little spread to tell a fall from noise.
+inline constexpr int32_t dropPassesLeast = 3;
+enum DropCause : int32_t {
+    dropCauseNone = 0,   // not judged
+    dropCauseCache,      // it leaves a level: `outgrown`
+    dropCauseDriver,     // the blocked driver begins
+    dropCausePrecision,  // the other precision holds over the same working sets
+    dropCauseUnexplained,
+};
+// "cache", "driver", "precision", "unexplained"; empty for dropCauseNone.
+const char* DropCauseName(int32_t cause);
+// Each drop's cause, `outgrown` (only for a cache drop) and `inside` (for
+// the others), against the levels' edges (SetProbeEdges) or nominal sizes;
+// drops of sizes with fewer than dropPassesLeast timed passes are left
+// out, and where the result set has no more, dropsUnjudged says why
+// ("1 pass: a fall cannot be told from noise").
+void JudgeDrops(CacheAnalysis* analysis);
+
 // ---- reach.cpp ---------------------------------------------------------------
 
 // Each level's plateau and reach, from the sizes and the drops.
 void FindLevelFigures(CacheAnalysis* analysis);
 
+// ---- plateaus.cpp ------------------------------------------------------------
+
+// A plateau's latencies lie within this share of its median, but for at
+// most plateauStrayShare of its sizes, alone among their neighbours.
+inline constexpr double plateauTolerance = 0.10;
+inline constexpr double plateauStrayShare = 0.2;
+// It has at least this many sizes, and spans at least this many octaves
+// unless the curve ends with it.
+inline constexpr int32_t plateauSizesLeast = 3;
+inline constexpr double plateauOctavesLeast = 0.5;
+// Two levels' latencies differ by this factor at least.
+inline constexpr double levelRatioLeast = 2.0;
+
+struct LatencyPlateau {
+    int32_t first, last;  // points of the curve
+    double latencyNs;     // their median
+    double readGBs;       // their median
+};
+inline constexpr int32_t probePlateauMax = 32;
+// The plateaus of `curve`, ascending, into `plateaus`; how many.
+int32_t FindPlateaus(const ProbeCurve* curve, LatencyPlateau* plateaus, int32_t capacity);
+
+// ---- edges.cpp and edge_levels.cpp -------------------------------------------
+
+// The rise from one plateau to the next.
+struct ProbeStep {
+    int32_t below;         // the plateau below it
+    int64_t edgeBytes[2];  // the two adjacent sizes between which it crosses the plateaus' geometric mean
+    int32_t level;         // the level it is the edge of; levelUnknown: no reported cache explains it
+};
+// A data or unified level as the probe found it.
+struct ProbeLevel {
+    int32_t level;
+    char type[16];  // "Data" or "Unified"
+    int64_t nominalBytes;
+    int32_t sharedBy;      // its edge is then this processor's share at the moment
+    int32_t step;          // its step; -1: not found
+    int64_t edgeBytes[2];  // 0, 0 when not found
+    double latencyNs;      // its plateau's; 0.0 when not found
+    double readGBs;
+    int32_t nominalOff;  // 1: the nominal size lies more than a factor of two from the edge
+};
+struct ProbeFindings {
+    int32_t plateauCount;
+    LatencyPlateau plateaus[probePlateauMax];
+    int32_t stepCount;
+    ProbeStep steps[probePlateauMax];
+    int32_t levelCount;
+    ProbeLevel levels[platformCacheMax];
+};
+// The steps between findings->plateaus.
+void FindSteps(const ProbeCurve* curve, ProbeFindings* findings);
+// The levels of `caches` and which step each one takes, as edge_levels.cpp tells.
+void MapStepsToLevels(const PlatformCache* caches, int32_t count, ProbeFindings* findings);
+// All of it: the plateaus, the steps and the levels of `curve` against `caches`.
+void FindProbeLevels(const ProbeCurve* curve, const PlatformCache* caches, int32_t count, ProbeFindings* findings);
+// The measured edges onto the analysis's levels (before FillSizeFigures):
+// from then on they are the levels' capacities.
+void SetProbeEdges(CacheAnalysis* analysis, const ProbeFindings* findings);
+
 // ---- noise.cpp ---------------------------------------------------------------
 
 // The processor time others took during a run's steps, read before the
 // first step and after each one, never inside the timed interval.
+inline constexpr int32_t neighbourMax = 256;
 struct RunNoise {
     int32_t steps;                // steps read
     int64_t stealMs;              // -1 when the system does not say
@@ -166,10 +273,35 @@ struct RunNoise {
     int32_t lastProcessor;        // at the latest reading
     int64_t lastSteal;
     int64_t lastSwitches;
+    // The other processors of the last-level cache, and their ticks.
+    int32_t neighbourCount;  // 0: none, or the system does not say
+    int32_t neighbours[neighbourMax];
+    PlatformProcessorTicks lastNeighbourTicks[neighbourMax];
+    int64_t neighbourBusyTicks, neighbourTicks;  // over the steps
+    int64_t sizeBusyTicks[2][sizeCountMax], sizeTicks[2][sizeCountMax];
+    int32_t nextPrecision, nextSizeIndex;  // the step the next reading ends
 };
 extern RunNoise runNoise;
 void StartNoiseReadings();
 void ReadNoiseAfterStep();
+// The neighbours of `processor` among `sharers` with their first ticks.
+void StartNeighbourTicks(RunNoise* noise, int32_t processor, const int32_t* sharers, int32_t count,
+                         const PlatformProcessorTicks* ticks);
+// The neighbours' ticks after a step of `precision` and size index
+// `sizeIndex`, one entry per neighbour: what they spent since the last.
+void AddNeighbourTicks(RunNoise* noise, int32_t precision, int32_t sizeIndex, const PlatformProcessorTicks* ticks);
+// neighbourBusyShare: the neighbours' busy ticks over all their ticks
+// during the steps, 0 to 1; -1 without neighbours or ticks.
+double NeighbourBusyShare(const RunNoise* noise);
+// The largest share of one size whose steps lasted at least a tick of each
+// neighbour, and which size; -1 when there is none.
+double NeighbourBusyMaximum(const RunNoise* noise, int32_t* precision, int32_t* sizeIndex);
+// Busy neighbours, counted in whole processors (share times their number),
+// that disturb a run: one processor streaming through memory beside it
+// takes a part of the shared cache and of memory's bandwidth that moves
+// the last level's edge by an octave, far beyond a drop's 10%.
+inline constexpr double disturbedNeighbourProcessors = 1.0;
+bool NeighboursDisturbed(const RunNoise* noise);
 
 // Beyond these a run is disturbed: the hypervisor's share of the timed time
 // (beyond one tick of its counter), a size's spread beyond its field's

@@ -11,14 +11,6 @@
 
 namespace {
 
-// How far `bytes` lies outside [low, high], as a factor (0 inside).
-double LogDistance(int64_t bytes, int64_t low, int64_t high) {
-    double b = static_cast<double>(bytes);
-    if (bytes < low) return std::log2(static_cast<double>(low) / b);
-    if (bytes > high) return std::log2(b / static_cast<double>(high));
-    return 0.0;
-}
-
 // The level a drop from `before` to `after` leaves: the one whose nominal
 // capacity holds the working set before and not the one after, else the
 // nearest whose capacity does so within one ladder size of them.
@@ -36,7 +28,7 @@ int32_t LevelLeft(const CacheAnalysis* analysis, int32_t precision, const SizeFi
     for (int32_t k = 0; k < analysis->levelCount; k++) {
         const LevelFigures& level = analysis->levels[k];
         if (level.bytes < wideLow || level.bytes >= wideHigh) continue;
-        double distance = LogDistance(level.bytes, low, high);
+        double distance = OctavesApart(level.bytes, level.bytes, low, high);
         if (nearest == levelUnknown || distance < nearestDistance) {
             nearest = level.level;
             nearestDistance = distance;

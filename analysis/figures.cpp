@@ -64,3 +64,9 @@ int64_t WorkingSetBytes(int32_t precision, int32_t sizeIndex) {
     if (sizeIndex > last) return bytes << std::min(sizeIndex - last, 20);
     return bytes;
 }
+
+double OctavesApart(int64_t aLow, int64_t aHigh, int64_t bLow, int64_t bHigh) {
+    if (aHigh < bLow) return std::log2(static_cast<double>(bLow) / static_cast<double>(aHigh));
+    if (bHigh < aLow) return std::log2(static_cast<double>(aLow) / static_cast<double>(bHigh));
+    return 0.0;
+}

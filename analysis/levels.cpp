@@ -7,37 +7,48 @@
 
 bool CacheHoldsData(const PlatformCache* cache) { return strcmp(cache->type, "Instruction") != 0; }
 
-void SetAnalysisCaches(CacheAnalysis* analysis, const PlatformCache* caches, int32_t count) {
-    analysis->cachesKnown = caches != nullptr;
-    analysis->cacheCount = 0;
-    analysis->levelCount = 0;
+int32_t DataLevels(const PlatformCache* caches, int32_t count, PlatformCache* levels) {
+    int32_t levelCount = 0;
     for (int32_t k = 0; caches && k < count && k < platformCacheMax; k++) {
-        analysis->caches[analysis->cacheCount++] = caches[k];
         if (!CacheHoldsData(&caches[k])) continue;
         // One entry a level, kept ascending: the largest data cache of the level.
         int32_t at = 0;
-        while (at < analysis->levelCount && analysis->levels[at].level < caches[k].level) at++;
-        LevelFigures* level = &analysis->levels[at];
-        if (at < analysis->levelCount && level->level == caches[k].level) {
-            if (caches[k].bytes > level->bytes) {
-                level->bytes = caches[k].bytes;
-                level->sharedBy = caches[k].sharedBy;
-            }
+        while (at < levelCount && levels[at].level < caches[k].level) at++;
+        if (at < levelCount && levels[at].level == caches[k].level) {
+            if (caches[k].bytes > levels[at].bytes) levels[at] = caches[k];
             continue;
         }
-        memmove(level + 1, level, sizeof *level * static_cast<size_t>(analysis->levelCount - at));
-        *level = LevelFigures{};
-        level->level = caches[k].level;
-        level->bytes = caches[k].bytes;
-        level->sharedBy = caches[k].sharedBy;
-        analysis->levelCount++;
+        memmove(&levels[at + 1], &levels[at], sizeof *levels * static_cast<size_t>(levelCount - at));
+        levels[at] = caches[k];
+        levelCount++;
     }
+    return levelCount;
+}
+
+void SetAnalysisCaches(CacheAnalysis* analysis, const PlatformCache* caches, int32_t count) {
+    analysis->cachesKnown = caches != nullptr;
+    analysis->cacheCount = 0;
+    for (int32_t k = 0; caches && k < count && k < platformCacheMax; k++)
+        analysis->caches[analysis->cacheCount++] = caches[k];
+    PlatformCache levels[platformCacheMax];
+    analysis->levelCount = DataLevels(caches, count, levels);
+    for (int32_t k = 0; k < analysis->levelCount; k++) {
+        LevelFigures* level = &analysis->levels[k];
+        *level = LevelFigures{};
+        level->level = levels[k].level;
+        level->bytes = levels[k].bytes;
+        level->sharedBy = levels[k].sharedBy;
+    }
+}
+
+int64_t LevelCapacity(const CacheAnalysis* analysis, const LevelFigures* level) {
+    return analysis->probed && level->edgeBytes[1] > 0 ? level->edgeBytes[1] : level->bytes;
 }
 
 int32_t HoldingLevel(const CacheAnalysis* analysis, int64_t bytes) {
     if (!analysis->cachesKnown || analysis->levelCount == 0) return levelUnknown;
     for (int32_t k = 0; k < analysis->levelCount; k++)
-        if (analysis->levels[k].bytes >= bytes) return analysis->levels[k].level;
+        if (LevelCapacity(analysis, &analysis->levels[k]) >= bytes) return analysis->levels[k].level;
     return levelMemory;
 }
 

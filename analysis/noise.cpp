@@ -3,12 +3,88 @@
 // The counters are read before the first step and after each step, so that
 // nothing but the transform lies inside a timed interval. The steal of a
 // step is that of the processor it began on (the one of --cpu when pinned).
+// The neighbours are the other processors of that processor's last-level
+// cache: their busy ticks over their ticks is the share of their time they
+// were busy, summed over the steps (so weighted by each step's time), and
+// per size; the system counts ticks of 10 ms, so a size's own share counts
+// only once its steps lasted a tick of every neighbour.
+#include <algorithm>
 #include <cstring>
 
 #include "analysis/analysis.h"
 #include "platform/platform.h"
 
 RunNoise runNoise;
+
+namespace {
+
+// The step the records will measure next: the one a reading after the
+// last step, or before the first, belongs to.
+void NoteNextStep(RunNoise* noise) {
+    noise->nextPrecision = runState.phase == 2 ? 1 : 0;
+    noise->nextSizeIndex = runSettings.minSizeIndex + runState.sizeStep;
+}
+
+}  // namespace
+
+void StartNeighbourTicks(RunNoise* noise, int32_t processor, const int32_t* sharers, int32_t count,
+                         const PlatformProcessorTicks* ticks) {
+    noise->neighbourCount = 0;
+    noise->neighbourBusyTicks = noise->neighbourTicks = 0;
+    for (int32_t k = 0; k < count && noise->neighbourCount < neighbourMax; k++)
+        if (sharers[k] != processor) {
+            noise->lastNeighbourTicks[noise->neighbourCount] = ticks[k];
+            noise->neighbours[noise->neighbourCount++] = sharers[k];
+        }
+    for (int32_t p = 0; p < 2; p++)
+        for (int32_t i = 0; i < sizeCountMax; i++) noise->sizeBusyTicks[p][i] = noise->sizeTicks[p][i] = 0;
+}
+
+void AddNeighbourTicks(RunNoise* noise, int32_t precision, int32_t sizeIndex, const PlatformProcessorTicks* ticks) {
+    int64_t busy = 0, all = 0;
+    for (int32_t k = 0; k < noise->neighbourCount; k++) {
+        const PlatformProcessorTicks& last = noise->lastNeighbourTicks[k];
+        const bool known = last.busy >= 0 && ticks[k].busy >= last.busy && ticks[k].idle >= last.idle;
+        if (known) {
+            busy += ticks[k].busy - last.busy;
+            all += ticks[k].busy - last.busy + ticks[k].idle - last.idle;
+        }
+        noise->lastNeighbourTicks[k] = ticks[k];
+    }
+    noise->neighbourBusyTicks += busy;
+    noise->neighbourTicks += all;
+    if (precision >= 0 && precision < 2 && sizeIndex >= 0 && sizeIndex < sizeCountMax) {
+        noise->sizeBusyTicks[precision][sizeIndex] += busy;
+        noise->sizeTicks[precision][sizeIndex] += all;
+    }
+}
+
+double NeighbourBusyShare(const RunNoise* noise) {
+    if (noise->neighbourCount == 0 || noise->neighbourTicks <= 0) return -1.0;
+    return static_cast<double>(noise->neighbourBusyTicks) / static_cast<double>(noise->neighbourTicks);
+}
+
+double NeighbourBusyMaximum(const RunNoise* noise, int32_t* precision, int32_t* sizeIndex) {
+    double most = -1.0;
+    *precision = *sizeIndex = -1;
+    for (int32_t p = 0; p < 2; p++)
+        for (int32_t i = 0; i < sizeCountMax; i++) {
+            if (noise->neighbourCount == 0 || noise->sizeTicks[p][i] < noise->neighbourCount) continue;
+            const double share =
+                static_cast<double>(noise->sizeBusyTicks[p][i]) / static_cast<double>(noise->sizeTicks[p][i]);
+            if (share > most) {
+                most = share;
+                *precision = p;
+                *sizeIndex = i;
+            }
+        }
+    return most;
+}
+
+bool NeighboursDisturbed(const RunNoise* noise) {
+    const double share = NeighbourBusyShare(noise);
+    return share >= 0.0 && share * noise->neighbourCount >= disturbedNeighbourProcessors;
+}
 
 void StartNoiseReadings() {
     runNoise = RunNoise{};
@@ -17,9 +93,22 @@ void StartNoiseReadings() {
     runNoise.lastSwitches = PlatformInvoluntarySwitches();
     runNoise.stealMs = runNoise.lastSteal >= 0 ? 0 : -1;
     runNoise.involuntarySwitches = runNoise.lastSwitches >= 0 ? 0 : -1;
+    int32_t sharers[neighbourMax];
+    int32_t count = runNoise.lastProcessor >= 0
+                        ? PlatformLastLevelSharers(nullptr, runNoise.lastProcessor, sharers, neighbourMax)
+                        : 0;
+    count = std::min(count, neighbourMax);
+    PlatformProcessorTicks ticks[neighbourMax];
+    PlatformReadProcessorTicks(sharers, count, ticks);
+    StartNeighbourTicks(&runNoise, runNoise.lastProcessor, sharers, count, ticks);
+    NoteNextStep(&runNoise);
 }
 
 void ReadNoiseAfterStep() {
+    PlatformProcessorTicks ticks[neighbourMax];
+    PlatformReadProcessorTicks(runNoise.neighbours, runNoise.neighbourCount, ticks);
+    AddNeighbourTicks(&runNoise, runNoise.nextPrecision, runNoise.nextSizeIndex, ticks);
+    NoteNextStep(&runNoise);
     const int64_t switches = PlatformInvoluntarySwitches();
     const int32_t processor = PlatformCurrentProcessor();
     const int64_t steal = processor >= 0 ? PlatformStealMs(processor) : -1;

@@ -1,6 +1,7 @@
 // tests/analysis/analysis_test.cpp: drops, levels, plateaus and reach on tables made by hand; the noise verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -315,6 +316,180 @@ TEST_F(Analysis, TheNoiseVerdict) {
     analysis = AnalyseWithout();
     JudgeNoise(&analysis, nullptr, &verdict);
     EXPECT_FALSE(verdict.disturbed) << verdict.reason;
+}
+
+TEST(NeighbourNoise, TheOtherProcessorsOfTheLastLevelCacheTheirBusyShareOverTheStepsAndPerSize) {
+    RunNoise noise{};
+    const int32_t sharers[] = {0, 1, 2, 3};
+    const PlatformProcessorTicks start[] = {{100, 900}, {0, 1000}, {5, 5}, {50, 50}};
+    StartNeighbourTicks(&noise, 2, sharers, 4, start);
+    ASSERT_EQ(noise.neighbourCount, 3) << "the run's own processor is no neighbour";
+    EXPECT_EQ(noise.neighbours[2], 3);
+    EXPECT_EQ(NeighbourBusyShare(&noise), -1.0) << "no step yet";
+
+    // SP 512K: 30 busy ticks of 60.
+    const PlatformProcessorTicks one[] = {{110, 910}, {0, 1020}, {70, 50}};
+    AddNeighbourTicks(&noise, 0, 9, one);
+    // SP 1K: too short a step for a share of its own (2 ticks among 3 neighbours).
+    const PlatformProcessorTicks two[] = {{110, 910}, {0, 1021}, {71, 50}};
+    AddNeighbourTicks(&noise, 0, 0, two);
+    // DP 512K: the first neighbour's counters went back (a processor taken off line): left out.
+    const PlatformProcessorTicks three[] = {{0, 0}, {30, 1021}, {71, 80}};
+    AddNeighbourTicks(&noise, 1, 9, three);
+    EXPECT_DOUBLE_EQ(NeighbourBusyShare(&noise), 61.0 / 122.0);
+    int32_t precision, sizeIndex;
+    EXPECT_DOUBLE_EQ(NeighbourBusyMaximum(&noise, &precision, &sizeIndex), 0.5);
+    EXPECT_EQ(precision, 0);
+    EXPECT_EQ(sizeIndex, 9);
+    EXPECT_TRUE(NeighboursDisturbed(&noise)) << "1.5 processors' worth of busy time";
+
+    // 0.9 processors' worth: three neighbours each busy 30% of the time.
+    RunNoise quiet{};
+    StartNeighbourTicks(&quiet, 2, sharers, 4, start);
+    const PlatformProcessorTicks later[] = {{130, 970}, {30, 1070}, {80, 120}};
+    AddNeighbourTicks(&quiet, 1, 10, later);
+    EXPECT_NEAR(NeighbourBusyShare(&quiet), 0.3, 1e-12);
+    EXPECT_FALSE(NeighboursDisturbed(&quiet));
+
+    // A last-level cache of its own: no neighbours, no share, never disturbed by them.
+    RunNoise alone{};
+    StartNeighbourTicks(&alone, 2, &sharers[2], 1, &start[2]);
+    AddNeighbourTicks(&alone, 0, 9, &start[2]);
+    EXPECT_EQ(NeighbourBusyShare(&alone), -1.0);
+    EXPECT_EQ(NeighbourBusyMaximum(&alone, &precision, &sizeIndex), -1.0);
+    EXPECT_FALSE(NeighboursDisturbed(&alone));
+}
+
+TEST(NeighbourNoise, ReadAroundTheStepsOfTheSizeTheRecordsMeasureNext) {
+    InitRunSettings();
+    runSettings.minSizeIndex = 2;
+    runState.phase = 1;
+    runState.sizeStep = 3;
+    StartNoiseReadings();
+    int32_t sharers[neighbourMax];
+    const int32_t cpu = PlatformCurrentProcessor();
+    const int32_t count = PlatformLastLevelSharers(nullptr, cpu, sharers, neighbourMax);
+    const bool mine = std::find(sharers, sharers + std::min(count, neighbourMax), cpu) != sharers + count;
+    EXPECT_EQ(runNoise.neighbourCount, std::min(count, neighbourMax) - (mine ? 1 : 0));
+    EXPECT_EQ(runNoise.nextPrecision, 0);
+    EXPECT_EQ(runNoise.nextSizeIndex, 5);
+    runState.phase = 2;
+    runState.sizeStep = 0;
+    ReadNoiseAfterStep();
+    EXPECT_EQ(runNoise.nextPrecision, 1) << "the next reading ends a DP step";
+    EXPECT_EQ(runNoise.nextSizeIndex, 2);
+    const double share = NeighbourBusyShare(&runNoise);
+    EXPECT_TRUE(share == -1.0 || (share >= 0.0 && share <= 1.0)) << share;
+    runState = RunState{};
+}
+
+// "SP 4K cache L1, SP 16K driver L2": each judged drop's cause and the
+// level it leaves (cache) or lies inside (the others).
+std::string Causes(const CacheAnalysis& analysis) {
+    std::string text;
+    for (int32_t d = 0; d < analysis.dropCount; d++) {
+        const Drop& drop = analysis.drops[d];
+        text += (d ? ", " : "") + std::string(drop.precision ? "DP " : "SP ") + std::to_string(drop.sizeK) + "K " +
+                DropCauseName(drop.cause) + " " + Level(drop.cause == dropCauseCache ? drop.outgrown : drop.inside);
+        if (drop.cause != dropCauseCache && drop.outgrown != levelUnknown) text += " (outgrown set)";
+    }
+    return text;
+}
+
+class DropCauses : public Analysis {
+protected:
+    // The run's record analysed with the drops judged, against `caches`
+    // (null: none known) and, where given, a probe's edges.
+    CacheAnalysis Judge(const std::vector<PlatformCache>* caches, const ProbeFindings* probe = nullptr) {
+        ResultRecord record;
+        RecordOfRun(&record, 1, -1);
+        CacheAnalysis analysis{};
+        if (caches) SetAnalysisCaches(&analysis, caches->data(), static_cast<int32_t>(caches->size()));
+        if (probe) SetProbeEdges(&analysis, probe);
+        FillSizeFigures(&analysis, 0, &record);
+        FillSizeFigures(&analysis, 1, &record);
+        FindDrops(&analysis);
+        JudgeDrops(&analysis);
+        FindLevelFigures(&analysis);
+        return analysis;
+    }
+};
+
+TEST_F(DropCauses, ACacheLeftTheBlockedDriverAndTheOtherPrecisionTriedInThatOrder) {
+    // SP 4K and DP 2K leave L1 (32 KB); SP 16K and DP 16K are the first
+    // sizes of the blocked driver; SP 256K falls where DP 64K-128K, over
+    // the same working sets, holds; SP 1024K and DP 512K leave L3 (8 MB).
+    Fill(0, Ladder({10000, 10000, 8000, 8000, 7000, 7000, 7000, 7000, 5000, 5000, 3500}));
+    Fill(1, Ladder({7000, 5600, 5600, 5600, 5000, 5000, 5000, 4800, 4800, 3000, 3000}));
+    CacheAnalysis analysis = Judge(&threeLevels);
+    EXPECT_EQ(Causes(analysis),
+              "SP 4K cache L1, SP 16K driver L2, SP 256K precision L3, SP 1024K cache L3, "
+              "DP 2K cache L1, DP 16K driver L2, DP 512K cache L3");
+    // Only a cache drop ends a reach: L2 holds SP to 32K (704 KB), past the driver's step.
+    const LevelFigures& l2 = analysis.levels[1];
+    EXPECT_EQ(l2.reachBytes[0], 704 * kb);
+    EXPECT_FALSE(l2.reachAtDrop[0]);
+    EXPECT_FALSE(l2.reachAtRangeEnd[0]) << "larger sizes were measured";
+    const LevelFigures& l3 = analysis.levels[2];
+    EXPECT_EQ(l3.reachBytes[0], 5184 * kb) << "SP 256K, before SP 1024K leaves L3";
+    EXPECT_TRUE(l3.reachAtDrop[0]);
+
+    // Where both precisions fall over the same working sets, the precision is not why.
+    Fill(0, Ladder({10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 8000, 8000, 8000}));
+    Fill(1, Ladder({7000, 7000, 7000, 7000, 7000, 7000, 7000, 5950, 5950, 5950, 5950}));
+    EXPECT_EQ(Causes(Judge(&threeLevels)), "SP 256K unexplained L3, DP 128K unexplained L3");
+    // And without caches no level is named.
+    EXPECT_EQ(Causes(Judge(nullptr)), "SP 256K unexplained , DP 128K unexplained ");
+}
+
+TEST_F(DropCauses, AgainstTheEdgesAProbeMeasured) {
+    // This machine's caches, and the edges of its probe: L1 45-54 KB, L2 861 KB-1 MB, L3 6.7-8 MB.
+    const std::vector<PlatformCache> caches = {
+        {1, "Data", 48 * kb, 1}, {2, "Unified", 1024 * kb, 1}, {3, "Unified", 32768 * kb, 15}};
+    ProbeFindings probe{};
+    probe.levelCount = 3;
+    const int64_t edges[3][2] = {{46336, 55104}, {881728, 1048576}, {7053952, 8388608}};
+    for (int k = 0; k < 3; k++) {
+        probe.levels[k].level = k + 1;
+        probe.levels[k].step = k;
+        probe.levels[k].edgeBytes[0] = edges[k][0];
+        probe.levels[k].edgeBytes[1] = edges[k][1];
+    }
+    // SP 8K (64 to 128 KB) lies one ladder step above L1's edge; SP 512K
+    // (5 to 10 MB) crosses L3's measured edge, far below its nominal 32 MB.
+    Fill(0, Ladder({10000, 10000, 10000, 8000, 8000, 8000, 8000, 8000, 8000, 5000, 5000}));
+    CacheAnalysis probed = Judge(&caches, &probe);
+    EXPECT_EQ(Causes(probed), "SP 8K cache L1, SP 512K cache L3");
+    EXPECT_EQ(probed.sizes[0][10].level, levelMemory) << "20 MB lies beyond L3's measured edge";
+    EXPECT_EQ(probed.levels[2].reachBytes[0], 5184 * kb);
+    EXPECT_TRUE(probed.levels[2].reachAtDrop[0]);
+    // Against the nominal sizes the same fall lies inside L3, and L3's reach ends with the run's range.
+    CacheAnalysis nominal = Judge(&caches);
+    EXPECT_EQ(Causes(nominal), "SP 8K cache L1, SP 512K unexplained L3");
+    EXPECT_EQ(nominal.levels[2].reachBytes[0], 20544 * kb);
+    EXPECT_TRUE(nominal.levels[2].reachAtRangeEnd[0]);
+    EXPECT_TRUE(nominal.levels[2].effectiveAtRangeEnd);
+
+    // A level the probe did not find has no edge for a drop to leave; it still holds by its nominal size.
+    probe.levels[2].step = -1;
+    probe.levels[2].edgeBytes[0] = probe.levels[2].edgeBytes[1] = 0;
+    EXPECT_EQ(Causes(Judge(&caches, &probe)), "SP 8K cache L1, SP 512K unexplained L3");
+}
+
+TEST_F(DropCauses, FewerThanThreeTimedPassesJudgeNoDrop) {
+    for (int passes : {1, 2, 3}) {
+        Fill(0, Ladder({10000, 10000, 8000, 8000, 8000, 8000, 5000, 5000, 5000, 2000, 2000}), passes);
+        CacheAnalysis analysis = Judge(&threeLevels);
+        if (passes < 3) {
+            EXPECT_EQ(analysis.dropCount, 0) << passes;
+            EXPECT_EQ(std::string(analysis.dropsUnjudged), passes == 1 ? "1 pass: a fall cannot be told from noise"
+                                                                       : "2 passes: a fall cannot be told from noise");
+            EXPECT_EQ(analysis.levels[0].reachBytes[0], 32 * kb) << "held to the largest size in L1";
+        } else {
+            EXPECT_EQ(Causes(analysis), "SP 4K cache L1, SP 64K cache L2, SP 512K cache L3");
+            EXPECT_STREQ(analysis.dropsUnjudged, "");
+        }
+    }
 }
 
 TEST(AnalysisTexts, BytesForAPerson) {
