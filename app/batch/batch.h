@@ -8,6 +8,8 @@
 //   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
 //   fleet_command.cpp FleetCommand: zyntrel-batch fleet, the entries of many machines against their peers
+//   probe_command.cpp ProbeCommand, MeasureProbe, PrintProbeTable, PrintProbeBlock, ProbeJson:
+//                    zyntrel-batch probe, one processor's capacity probe
 //   log_entries.cpp  ReadEveryEntry, EntryNote: every entry of many logs, damaged ones noted
 //   columns.cpp      PrintColumns: rows of texts as columns on stdout
 //   csv.cpp          CsvRecord, CsvText, WriteCsvFile: RFC 4180 records
@@ -58,7 +60,7 @@ struct LogEntryChoice {
 };
 
 struct BatchOptions {
-    QString command;  // "run", "show", "compare", "table" or "fleet"
+    QString command;  // "run", "show", "compare", "table", "fleet" or "probe"
     int edition = 3;  // 3, or 2: the version 2 edition's kernels, arithmetic and texts
     int passes = 5;
     int minK = 1;
@@ -73,7 +75,7 @@ struct BatchOptions {
     LogEntryChoice logB;    // compare: set B
     bool report = false;    // compare: append the report to Compare2.txt
     bool mflops = false;    // run, show: the MFLOPS columns in the stdout table
-    int cpu = -1;           // run: the processor the run is pinned to; -1 not pinned
+    int cpu = -1;           // run: the processor the run is pinned to; -1 not pinned; probe: the one probed
     QString plotFile;       // run, show, fleet: MFLOPS against the working set, PNG by the name's ending, else SVG
     bool caches = false;    // show: this machine's caches in the block after the table, the JSON and the plot
     QStringList inputLogs;  // table, fleet: the logs, in order
@@ -115,6 +117,28 @@ int ShowCommand(const BatchOptions& options);
 int CompareCommand(const BatchOptions& options);
 int TableCommand(const BatchOptions& options);
 int FleetCommand(const BatchOptions& options);
+int ProbeCommand(const BatchOptions& options);
+
+// ---- probe_command.cpp ----------------------------------------------------
+
+// A probe of one processor and what the analysis finds in it.
+struct ProbeReport {
+    ProbeSettings settings;
+    ProbeCurve curve;
+    ProbeFindings findings;
+};
+// Probes processor `cpu` (DefaultProbeSettings; Ctrl-C stops it between
+// points) and finds its levels against the caches it reports; false, with
+// curve.failure set, when there is no curve.
+bool MeasureProbe(int cpu, ProbeReport* report);
+// The curve: working set, ns per load, GB/s.
+void PrintProbeTable(const ProbeReport& report);
+// How it was measured, then each data level's nominal size beside the edge
+// it measured, its plateau's latency and bandwidth, and the steps no
+// reported cache explains.
+void PrintProbeBlock(const ProbeReport& report);
+// "cpu", "pageBytes", "points" and "levels".
+QJsonObject ProbeJson(const ProbeReport& report);
 
 // ---- log_entries.cpp ------------------------------------------------------
 

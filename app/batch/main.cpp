@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
                  : options.command == "compare" ? CompareCommand(options)
                  : options.command == "table"   ? TableCommand(options)
                  : options.command == "fleet"   ? FleetCommand(options)
+                 : options.command == "probe"   ? ProbeCommand(options)
                                                 : RunCommand(options);
     return FinishStandardOutput(status, options.command == "run");
 }

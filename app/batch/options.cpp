@@ -16,6 +16,7 @@ const QStringList showOptions = {"entry", "mflops", "caches", "plot", "json"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
 const QStringList fleetOptions = {"csv", "json", "plot"};
+const QStringList probeOptions = {"cpu", "json"};
 // The commands that paint the graph, and so save it as an image.
 const QStringList graphCommands = {"run", "show", "compare"};
 const QStringList imageOptions = {"bmp", "png"};
@@ -39,6 +40,10 @@ QCommandLineParser& Parser() {
         "                            each size against its group's median: the entries 10% or more\n"
         "                            slower, beyond their noise, named, worst first; then one row\n"
         "                            per entry with its worst ratio\n"
+        "  probe                     measure this processor's caches: the latency of dependent loads\n"
+        "                            and the bandwidth of a sequential read over working sets from\n"
+        "                            4 KB to twice the largest cache, then each data cache's nominal\n"
+        "                            size beside the edge the curve shows (about 2 s, 3 s at most)\n"
         "Entries are numbered by their header lines from 1; without a number, the first\n"
         "entry that has a readable table.\n"
         "run, and show with --caches, follow the table with this machine's caches: each data\n"
@@ -49,11 +54,12 @@ QCommandLineParser& Parser() {
         "transform touches.\n"
         "An output named - (--json, --csv, --plot) goes to standard output, which then carries\n"
         "nothing else.\n"
-        "Exit status: 0 done, 1 no log entry written or shown, 2 usage error,\n"
-        "3 done but an export could not be written: an image, the plot, the JSON document,\n"
-        "the report or the CSV,\n"
+        "Exit status: 0 done, 1 no log entry written or shown (probe: no curve measured),\n"
+        "2 usage error, 3 done but an export could not be written: an image, the plot,\n"
+        "the JSON document, the report or the CSV,\n"
         "130 cancelled (Esc on the terminal, or Ctrl-C).");
-    parser.addPositionalArgument("command", "run, show, compare, table or fleet, and their files.", "command [files]");
+    parser.addPositionalArgument("command", "run, show, compare, table, fleet or probe, and their files.",
+                                 "command [files]");
     parser.addOptions({
         {"passes", "run: timed passes of each size, 1 to 12 (default 5).", "N"},
         {"min", "run: smallest size in K: 1, 2, 4 ... 1024 (default 1).", "K"},
@@ -63,11 +69,14 @@ QCommandLineParser& Parser() {
         {"yes", "run: answer OK when the next sizes are likely to exceed the time limit."},
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
         {"json",
-         "run, show, fleet: also write the run, the entry or the fleet report as a JSON document "
-         "(- for standard output).",
+         "run, show, fleet, probe: also write the run, the entry, the fleet report or the probe as a "
+         "JSON document (- for standard output).",
          "FILE"},
         {"edition", "run: the version 3 (default) or the version 2 edition.", "N"},
-        {"cpu", "run: run on processor N only (numbered as the system numbers them).", "N"},
+        {"cpu",
+         "run: run on processor N only (numbered as the system numbers them); probe: the processor "
+         "probed (default: the one the program started on).",
+         "N"},
         {"mflops", "run, show: add the MFLOPS of each minimum time, 5 n log2(n) / microseconds."},
         {"entry", "show: the entry of LOG to show, 1 for the first (default: the first that loads).", "N"},
         {"report", "compare: append the comparison report to Compare2.txt."},
@@ -147,6 +156,23 @@ bool ParseLogEntry(const QString& text, LogEntryChoice* choice, QString* reason)
     return true;
 }
 
+// --cpu N: a processor this program may run on.
+bool ParseCpu(const QCommandLineParser& parser, BatchOptions* options, QString* reason) {
+    if (!parser.isSet("cpu")) return true;
+    QString text = parser.value("cpu");
+    if (!ParseInt(text, &options->cpu) || options->cpu < 0) {
+        *reason = QString("--cpu %1: not a processor number from 0").arg(text);
+        return false;
+    }
+    if (!PlatformProcessorAvailable(options->cpu)) {
+        char available[256];
+        PlatformAvailableProcessors(available, sizeof available);
+        *reason = QString("--cpu %1: processor %1 is not available (available: %2)").arg(text, available);
+        return false;
+    }
+    return true;
+}
+
 bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QString* reason) {
     if (parser.isSet("passes")) {
         QString text = parser.value("passes");
@@ -183,19 +209,7 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
         }
         options->edition = text.toInt();
     }
-    if (parser.isSet("cpu")) {
-        QString text = parser.value("cpu");
-        if (!ParseInt(text, &options->cpu) || options->cpu < 0) {
-            *reason = QString("--cpu %1: not a processor number from 0").arg(text);
-            return false;
-        }
-        if (!PlatformProcessorAvailable(options->cpu)) {
-            char available[256];
-            PlatformAvailableProcessors(available, sizeof available);
-            *reason = QString("--cpu %1: processor %1 is not available (available: %2)").arg(text, available);
-            return false;
-        }
-    }
+    if (!ParseCpu(parser, options, reason)) return false;
     options->mflops = parser.isSet("mflops");
     return true;
 }
@@ -232,11 +246,9 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
         const char* command;
         int files;
         const QStringList& options;
-    } commands[] = {{"run", 0, runOptions},
-                    {"show", 1, showOptions},
-                    {"compare", 2, compareOptions},
-                    {"table", -1, tableOptions},
-                    {"fleet", -1, fleetOptions}};  // -1: one file or more
+    } commands[] = {{"run", 0, runOptions},         {"show", 1, showOptions},
+                    {"compare", 2, compareOptions}, {"table", -1, tableOptions},
+                    {"fleet", -1, fleetOptions},    {"probe", 0, probeOptions}};  // -1: one file or more
     const auto* command = std::find_if(std::begin(commands), std::end(commands),
                                        [&](const auto& c) { return options->command == c.command; });
     if (command == std::end(commands)) {
@@ -278,6 +290,7 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     }
 
     if (options->command == "run") return ParseRunOptions(parser, options, reason);
+    if (options->command == "probe") return ParseCpu(parser, options, reason);
     if (options->command == "show") {
         options->logA.file = positional[0];
         options->mflops = parser.isSet("mflops");

@@ -1,9 +1,10 @@
-// tests/app/batch_cache_program_test.cpp: zyntrel-batch's cache block, JSON, plot and table command as a process.
+// tests/app/batch_cache_program_test.cpp: zyntrel-batch's cache block, JSON, plot, table command and probe as a process.
 #include <gtest/gtest.h>
 
 #include <sched.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -242,6 +243,71 @@ TEST(BatchCacheBlock, RunPrintsItAndWritesItsFigures) {
     EXPECT_GE(noise["involuntarySwitches"].toInteger(-1), 0) << "read around the steps";
     EXPECT_GE(noise["stealMs"].toInteger(-1), 0);
     EXPECT_TRUE(ReadAll(dir.filePath("steps.svg")).contains("<svg"));
+}
+
+// The probe's table and block on stdout, the same levels in its JSON, and no log.
+TEST(BatchProbe, TableBlockAndJsonOfOneProcessor) {
+    QTemporaryDir dir;
+    const int cpu = LastAllowedProcessor();
+    Finished probe = Batch(dir.path(), {"probe", "--cpu", QString::number(cpu), "--json", "probe.json"});
+    ASSERT_EQ(probe.status, 0) << qPrintable(probe.err);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files) == QStringList{"probe.json"}) << "it touches no log";
+    QStringList lines = probe.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines[0], " working set   ns per load      GB/s");
+    qsizetype block = lines.indexOf(QRegularExpression(QString("^Probe of processor %1 \\([0-9]+ [KM]B pages.*\\): "
+                                                               "dependent loads .*; [0-9.]+ s$")
+                                                           .arg(cpu)));
+    ASSERT_GT(block, 1) << qPrintable(probe.out);
+    for (qsizetype k = 1; k < block; k++)
+        EXPECT_TRUE(lines[k].contains(QRegularExpression("^ +[0-9.]+ [KM]B +[0-9]+\\.[0-9]{2} +[0-9]+\\.[0-9]$")))
+            << qPrintable(lines[k]);
+    QStringList levelLines = lines.mid(block + 1).filter(QRegularExpression("^  L[0-9] "));
+    for (const QString& line : levelLines)
+        EXPECT_TRUE(line.contains(QRegularExpression(
+            "^  L[0-9] (Data|Unified) [0-9.]+ [KMG]?B(, shared by [0-9]+ processors)?: (not found \\(no step of the "
+            "curve belongs to it\\)|edge at [0-9.]+( [KM]B)?-[0-9.]+ [KM]B, .*[0-9.]+ ns, [0-9.]+ GB/s)$")))
+            << qPrintable(line);
+
+    QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("probe.json"))).object();
+    EXPECT_EQ(document["formatVersion"].toInt(), 1);
+    EXPECT_EQ(document["report"].toString(), "probe");
+    EXPECT_EQ(document["cpu"].toInt(), cpu);
+    EXPECT_GE(document["pageBytes"].toInteger(), 4096);
+    QJsonArray points = document["points"].toArray();
+    EXPECT_EQ(points.size(), block - 1) << "a table row per point";
+    ASSERT_FALSE(points.isEmpty());
+    EXPECT_EQ(points[0].toObject()["bytes"].toInteger(), 4096);
+    for (qsizetype k = 1; k < points.size(); k++) {
+        QJsonObject point = points[k].toObject();
+        EXPECT_GT(point["bytes"].toInteger(), points[k - 1].toObject()["bytes"].toInteger());
+        EXPECT_GT(point["latencyNs"].toDouble(), 0.0);
+        EXPECT_GT(point["readGBs"].toDouble(), 0.0);
+    }
+    QJsonArray levels = document["levels"].toArray();
+    ASSERT_EQ(levels.size(), levelLines.size()) << "a block line per level";
+    for (qsizetype k = 0; k < levels.size(); k++) {
+        QJsonObject level = levels[k].toObject();
+        EXPECT_EQ(QStringList(level.keys()),
+                  QStringList({"edgeBytes", "latencyNs", "level", "nominalBytes", "readGBs", "type"}));
+        EXPECT_TRUE(
+            levelLines[k].startsWith(QString("  L%1 %2 ").arg(level["level"].toInt()).arg(level["type"].toString())));
+        const bool found = !level["edgeBytes"].isNull();
+        EXPECT_EQ(found, !levelLines[k].contains("not found")) << qPrintable(levelLines[k]);
+        EXPECT_EQ(level["latencyNs"].isNull(), !found);
+        if (found) {
+            QJsonArray edge = level["edgeBytes"].toArray();
+            EXPECT_LT(edge[0].toInteger(), edge[1].toInteger());
+        }
+    }
+
+    // --json - : stdout holds the document alone.
+    Finished piped = Batch(dir.path(), {"probe", "--cpu", QString::number(cpu), "--json", "-"});
+    ASSERT_EQ(piped.status, 0) << qPrintable(piped.err);
+    QJsonParseError error;
+    QJsonDocument alone = QJsonDocument::fromJson(piped.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << qPrintable(piped.out.left(200));
+    EXPECT_EQ(alone.object()["report"].toString(), "probe");
 }
 
 const QString plotEntry = ZYNTREL_TEST_DATA "/plot_entry.txt";

@@ -61,6 +61,13 @@ TEST(BatchOptions, EveryOptionIsTaken) {
     ASSERT_TRUE(Parse({"run", "--cpu", QString::number(first), "--mflops"}, &options, &reason)) << qPrintable(reason);
     EXPECT_EQ(options.cpu, first);
     EXPECT_TRUE(options.mflops);
+    // probe: the processor probed and its JSON document.
+    options = BatchOptions{};
+    ASSERT_TRUE(Parse({"probe", "--cpu", QString::number(first), "--json", "-"}, &options, &reason))
+        << qPrintable(reason);
+    EXPECT_EQ(options.command, "probe");
+    EXPECT_EQ(options.cpu, first);
+    EXPECT_TRUE(OutputsToStandardOutput(options));
 }
 
 TEST(BatchOptions, ShowAndCompareTakeTheirLogEntries) {
@@ -122,6 +129,10 @@ TEST(BatchOptions, UsageErrorsGiveAReason) {
         {{"run", "--cpu", "100000"}, "processor 100000 is not available (available: "},
         {{"show", "a.txt", "--cpu", "0"}, "--cpu does not apply to show"},
         {{"compare", "a.txt", "b.txt", "--mflops"}, "--mflops does not apply to compare"},
+        {{"probe", "a.txt"}, "probe takes no file"},
+        {{"probe", "--passes", "3"}, "--passes does not apply to probe"},
+        {{"probe", "--png", "a.png"}, "--png does not apply to probe"},
+        {{"probe", "--cpu", "100000"}, "processor 100000 is not available (available: "},
     };
     for (const UsageCase& c : cases) {
         BatchOptions options;

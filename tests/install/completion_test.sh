@@ -45,12 +45,14 @@ expect "--" "$(tr '|' '\n' <<<"$options" | grep -- '^--' | paste -sd '|')"
 expect "-" "$options"
 expect "t" "table"
 expect "f" "fleet"
+expect "p" "probe"
 # Options go before the command and after it; after the command run, which
 # takes no files, only options follow.
 expect "--passes 3 " "$commands"
 expect "--log = x.txt " "$commands"
 expect "run " "$options"
 expect "run --cs" "--csv"
+expect "probe " "$options"
 # Values.
 expect "run --edition " "2|3"
 expect "run --min 1" "1|16|128|1024"
