@@ -4,7 +4,8 @@
 // working set in bytes on a logarithmic axis, drawn on the platform's
 // Picture as SVG or PNG. The MFLOPS plot shows one result set against the
 // caches; the fleet plot every entry of many machines, a panel per
-// precision. They format what their inputs hold and read no process-wide
+// precision; the probe plot a capacity probe's latency and the edges
+// found in it. They format what their inputs hold and read no process-wide
 // record: a front end fills an input from its run or logged entry, and
 // writes the picture's bytes where it was asked to.
 //
@@ -17,6 +18,8 @@
 //   curves.cpp       plotColours, DrawThroughput, DrawSpreads
 //   mflops_plot.cpp  MflopsPlotInput, MflopsPlot: MFLOPS against the working set, caches, reach, drops
 //   fleet_plot.cpp   FleetPlotInput, FleetPlot: a fleet's entries, its groups' medians, its outliers
+//   probe_plot.cpp   LatencyAxes, MakeLatencyAxes, LatencyY, DrawEdgeBands, ProbePlotInput, ProbePlot:
+//                    a probe's latency against the working set, each level's edge a band
 #pragma once
 
 #include <cstddef>
@@ -142,3 +145,33 @@ struct FleetPlotInput {
 // labelled with its name; on a new picture of its size, as MflopsPlot. Null
 // when there was no memory for its working room.
 Picture* FleetPlot(const FleetPlotInput* input, PictureFormat format);
+
+// ---- probe_plot.cpp ----------------------------------------------------------------
+
+inline constexpr int32_t probePlotWidth = 1000;
+inline constexpr int32_t probePlotHeight = 560;
+// Where values land in a panel of latency: the plots' axis of bytes, and
+// ns per load on a log10 axis.
+struct LatencyAxes {
+    PlotAxes bytes;
+    double firstLog10 = 0, lastLog10 = 1;  // ns at the bottom and top edges, as log10
+};
+// Axes that hold working sets from `leastBytes` to `mostBytes` and the
+// curve's latencies, with a margin, on `area`, and `topRoom` pixels free
+// over the highest latency.
+LatencyAxes MakeLatencyAxes(const PictureRect& area, int64_t leastBytes, int64_t mostBytes, const ProbeCurve& curve,
+                            double topRoom);
+double LatencyY(const LatencyAxes& axes, double ns);
+// Each step of `findings` as a band over its edge from `top` to `bottom`,
+// light blue where it is a level's, orange where no reported cache
+// explains it: the bands can run across more than one panel.
+void DrawEdgeBands(Picture* picture, const PlotAxes& axes, double top, double bottom, const ProbeFindings& findings);
+// What the probe plot shows.
+struct ProbePlotInput {
+    const ProbeCurve* curve;
+    const ProbeFindings* findings;  // as FindProbeLevels left them
+    const char* title;              // over the picture, bold
+    const char* note;               // under it in grey: the processor, the pages, how it was measured
+};
+// The plot on a new picture of its size, as MflopsPlot.
+Picture* ProbePlot(const ProbePlotInput* input, PictureFormat format);

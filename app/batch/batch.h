@@ -76,7 +76,7 @@ struct BatchOptions {
     bool report = false;    // compare: append the report to Compare2.txt
     bool mflops = false;    // run, show: the MFLOPS columns in the stdout table
     int cpu = -1;           // run: the processor the run is pinned to; -1 not pinned; probe: the one probed
-    QString plotFile;       // run, show, fleet: MFLOPS against the working set, PNG by the name's ending, else SVG
+    QString plotFile;       // run, show, fleet, probe: the plot, PNG by the name's ending, else SVG
     bool caches = false;    // show: this machine's caches in the block after the table, the JSON and the plot
     QStringList inputLogs;  // table, fleet: the logs, in order
     QString csvFile;        // table, fleet: the rows also as CSV

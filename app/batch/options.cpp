@@ -16,7 +16,7 @@ const QStringList showOptions = {"entry", "mflops", "caches", "plot", "json"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
 const QStringList fleetOptions = {"csv", "json", "plot"};
-const QStringList probeOptions = {"cpu", "json"};
+const QStringList probeOptions = {"cpu", "json", "plot"};
 // The commands that paint the graph, and so save it as an image.
 const QStringList graphCommands = {"run", "show", "compare"};
 const QStringList imageOptions = {"bmp", "png"};
@@ -86,7 +86,8 @@ QCommandLineParser& Parser() {
         {"plot",
          "run, show: plot MFLOPS against the working set, with each data cache's size, "
          "its reach and the drops; fleet: every entry, each group's median and the outliers, "
-         "a panel per precision. FILE ends in .svg or .png, or is - for SVG on stdout.",
+         "a panel per precision; probe: the latency of dependent loads against the working set, "
+         "each level's measured edge a band. FILE ends in .svg or .png, or is - for SVG on stdout.",
          "FILE"},
         {"csv", "table, fleet: also write the rows as CSV (RFC 4180, with a header row; - for standard output).",
          "FILE"},

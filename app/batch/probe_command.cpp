@@ -1,8 +1,8 @@
 // app/batch/probe_command.cpp: zyntrel-batch probe, one processor's capacity probe as a table, a block and JSON.
 //
 // The probe's curve and what the analysis finds in it make one record
-// (ProbeReport), measured once; the table, the block and the JSON document
-// format it. The command touches no log.
+// (ProbeReport), measured once; the table, the block, the JSON document and
+// the plot format it. The command touches no log.
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/batch/batch.h"
+#include "plots/plots.h"
 
 namespace {
 
@@ -164,6 +165,19 @@ int ProbeCommand(const BatchOptions& options) {
         PrintProbeBlock(report);
     }
     bool exported = true;
+    if (!options.plotFile.isEmpty()) {
+        const QByteArray note = QString(
+                                    "Processor %1, %2; dependent loads over a random cycle of %3-byte lines, "
+                                    "the fastest of repeats that agree within %4%.")
+                                    .arg(report.curve.cpu)
+                                    .arg(PagesText(report.curve))
+                                    .arg(probeLineBytes)
+                                    .arg(probeAgreement * 100.0)
+                                    .toUtf8();
+        const ProbePlotInput input{&report.curve, &report.findings,
+                                   "Latency of dependent loads against the working set", note.constData()};
+        if (!WritePlot(options.plotFile, ProbePlot(&input, PlotFormatOf(options.plotFile)))) exported = false;
+    }
     if (!options.jsonFile.isEmpty()) {
         QJsonObject document{{"program", "zyntrel-batch"}, {"report", "probe"}, {"formatVersion", 1}};
         const QJsonObject probe = ProbeJson(report);

@@ -249,9 +249,12 @@ TEST(BatchCacheBlock, RunPrintsItAndWritesItsFigures) {
 TEST(BatchProbe, TableBlockAndJsonOfOneProcessor) {
     QTemporaryDir dir;
     const int cpu = LastAllowedProcessor();
-    Finished probe = Batch(dir.path(), {"probe", "--cpu", QString::number(cpu), "--json", "probe.json"});
+    Finished probe =
+        Batch(dir.path(), {"probe", "--cpu", QString::number(cpu), "--json", "probe.json", "--plot", "probe.svg"});
     ASSERT_EQ(probe.status, 0) << qPrintable(probe.err);
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files) == QStringList{"probe.json"}) << "it touches no log";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"probe.json", "probe.svg"})) << "it touches no log";
+    const QByteArray svg = ReadAll(dir.filePath("probe.svg"));
+    EXPECT_TRUE(svg.contains("<svg") && svg.contains("ns per load")) << svg.left(200).constData();
     QStringList lines = probe.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[0], " working set   ns per load      GB/s");

@@ -63,8 +63,9 @@ TEST(BatchOptions, EveryOptionIsTaken) {
     EXPECT_TRUE(options.mflops);
     // probe: the processor probed and its JSON document.
     options = BatchOptions{};
-    ASSERT_TRUE(Parse({"probe", "--cpu", QString::number(first), "--json", "-"}, &options, &reason))
+    ASSERT_TRUE(Parse({"probe", "--cpu", QString::number(first), "--json", "-", "--plot", "p.png"}, &options, &reason))
         << qPrintable(reason);
+    EXPECT_EQ(options.plotFile, "p.png");
     EXPECT_EQ(options.command, "probe");
     EXPECT_EQ(options.cpu, first);
     EXPECT_TRUE(OutputsToStandardOutput(options));
