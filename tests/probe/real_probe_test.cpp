@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "analysis/analysis.h"
 #include "platform/platform.h"
@@ -45,17 +44,27 @@ TEST(RealProbe, ACurveThatRisesAndLevelsFoundOrSaidMissing) {
         EXPECT_GE(point.latencyRepeats, 1);
         EXPECT_GE(point.readRepeats, 1);
     }
-    // Non-decreasing within noise: no octave's median latency below half the octave's before it.
+    // Non-decreasing within noise over the caches of this processor alone:
+    // no octave's fastest latency below half of an octave's before it (a
+    // disturbance only slows a point, so an octave's fastest is its least
+    // disturbed). Beyond them the latency is what the processors sharing a
+    // cache leave it, which changes from moment to moment.
+    PlatformCache caches[platformCacheMax];
+    const int32_t cacheCount = PlatformReadCaches(nullptr, cpu, caches, platformCacheMax);
+    int64_t privateBytes = 0;
+    for (int32_t k = 0; k < cacheCount; k++)
+        if (caches[k].sharedBy == 1 && strcmp(caches[k].type, "Instruction") != 0)
+            privateBytes = std::max(privateBytes, caches[k].bytes);
     double previous = 0.0;
-    for (int64_t low = probeLeastBytes; low <= curve.points[curve.pointCount - 1].bytes; low *= 2) {
-        std::vector<double> octave;
+    for (int64_t low = probeLeastBytes; 2 * low <= privateBytes; low *= 2) {
+        double fastest = 0.0;
         for (int32_t k = 0; k < curve.pointCount; k++)
-            if (curve.points[k].bytes >= low && curve.points[k].bytes < 2 * low)
-                octave.push_back(curve.points[k].latencyNs);
-        if (octave.empty()) continue;
-        const double median = MedianOf(octave.data(), static_cast<int32_t>(octave.size()));
-        EXPECT_GE(median, 0.5 * previous) << "the octave from " << low;
-        previous = std::max(previous, median);
+            if (curve.points[k].bytes >= low && curve.points[k].bytes < 2 * low &&
+                (fastest == 0.0 || curve.points[k].latencyNs < fastest))
+                fastest = curve.points[k].latencyNs;
+        if (fastest == 0.0) continue;
+        EXPECT_GE(fastest, 0.5 * previous) << "the octave from " << low;
+        previous = std::max(previous, fastest);
     }
     if (!curve.budgetSpent) {
         EXPECT_GT(curve.points[curve.pointCount - 1].latencyNs, 2.0 * curve.points[0].latencyNs)
@@ -63,8 +72,6 @@ TEST(RealProbe, ACurveThatRisesAndLevelsFoundOrSaidMissing) {
     }
 
     // Every data level found, with an edge between two adjacent sizes, or said missing.
-    PlatformCache caches[platformCacheMax];
-    const int32_t cacheCount = PlatformReadCaches(nullptr, cpu, caches, platformCacheMax);
     static ProbeFindings findings;
     FindProbeLevels(&curve, caches, cacheCount, &findings);
     PlatformCache levels[platformCacheMax];
