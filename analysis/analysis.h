@@ -16,7 +16,7 @@
 // only format.
 //
 // Contents, by the file that defines them:
-//   figures.cpp        Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
+//   figures.cpp        PercentOf (here), Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
 //                      MedianOf, WorkingSetBytes, OctavesApart
 //   levels.cpp         CacheHoldsData, DataLevels, SetAnalysisCaches, LevelCapacity, HoldingLevel,
 //                      LevelName, FormatBytes
@@ -52,6 +52,8 @@ struct ResultRecord;
 
 // ---- figures.cpp -------------------------------------------------------------
 
+// A share as the texts name it, in whole percent: 0.10 is 10.
+inline constexpr int32_t PercentOf(double share) { return static_cast<int32_t>(share * 100.0 + 0.5); }
 // 5 n log2(n) / t of one transform of size index i taking `minimumMs` (t in
 // microseconds, at the timer's resolution), to 0.1; 0.0 for no time.
 double Mflops(int32_t sizeIndex, double minimumMs);

@@ -59,7 +59,8 @@ double MedianOf(double* values, int32_t count) {
 int64_t WorkingSetBytes(int32_t precision, int32_t sizeIndex) {
     constexpr int32_t last = sizeCountMax - 1;
     int32_t i = std::clamp(sizeIndex, 0, last);
-    int64_t bytes = (precision == 0 ? CountWorkingSetSP(i + 10) : CountWorkingSetDP(i + 10)).totalBytes;
+    int64_t bytes =
+        (precision == 0 ? CountWorkingSetSP(SizeExponentOf(i)) : CountWorkingSetDP(SizeExponentOf(i))).totalBytes;
     if (sizeIndex < 0) return bytes / 2;
     if (sizeIndex > last) return bytes << std::min(sizeIndex - last, 20);
     return bytes;

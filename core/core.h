@@ -6,7 +6,8 @@
 //
 // Contents, by the file that defines them:
 //   records.cpp         the records, InitRunSettings, ClearResults, SizeMinimumOf,
-//                       SizeMinimum, fileChoice, MinTimes (SizeKOf: here)
+//                       SizeMinimum, fileChoice, MinTimes (the limits, SizeKOf,
+//                       SizeExponentOf: here)
 //   timer.cpp           StartTimer, StopTimer, RefreshDateTime
 //   cell_text.cpp       FormatCellText
 //   visible_text.cpp    IsControlCharacter, VisibleText
@@ -27,17 +28,33 @@
 
 // ---- records.cpp -----------------------------------------------------------
 
+// The limits. The texts, lists and checks that name one are built from these;
+// the texts written out (dialogs, manual pages) are held to them by a test.
+// The ladder: size index i, 0 to largestSizeIndex, is a transform of
+// 2^(i + firstSizeExponent) points, shown as 2^i K (RunSettings.sizeK holds
+// the same).
 inline constexpr int32_t sizeCountMax = 11;  // rows of both result tables
-inline constexpr int32_t tableColumns = 20;  // columns of a row; 12 are used
-inline constexpr int32_t scaleChoiceCount = 37;
-// The ladder: size index i has 2^(i+10) points and is shown as 2^i K
-// (RunSettings.sizeK holds the same).
+inline constexpr int32_t largestSizeIndex = sizeCountMax - 1;
+inline constexpr int32_t firstSizeExponent = 10;  // 1K: 1,024 points
+inline constexpr int32_t pointsPerK = int32_t{1} << firstSizeExponent;
 inline constexpr int32_t SizeKOf(int32_t sizeIndex) { return int32_t{1} << sizeIndex; }
+inline constexpr int32_t SizeExponentOf(int32_t sizeIndex) { return sizeIndex + firstSizeExponent; }
+// The pass range: each size is timed fewestPasses to mostPasses times.
+inline constexpr int32_t fewestPasses = 1;
+inline constexpr int32_t mostPasses = 12;
+// The start-up values a user changes: passes, the time limit of one pass in
+// seconds, the results log.
+inline constexpr int32_t startPasses = 5;
+inline constexpr int32_t startMaxSeconds = 15;
+inline constexpr char startLogFileName[] = "Zyntrel.txt";
+
+inline constexpr int32_t tableColumns = 20;  // columns of a row; mostPasses are used
+inline constexpr int32_t scaleChoiceCount = 37;
 
 struct RunSettings {
-    int32_t sizeCount;   // 11 size indices
-    int32_t passes;      // 1 to maxPasses
-    int32_t maxPasses;   // 12
+    int32_t sizeCount;   // sizeCountMax size indices
+    int32_t passes;      // fewestPasses to maxPasses
+    int32_t maxPasses;   // mostPasses
     int32_t maxSeconds;  // time limit of one pass, above 0
     int32_t minSizeIndex;
     int32_t maxSizeIndex;            // never below minSizeIndex

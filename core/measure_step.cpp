@@ -73,7 +73,7 @@ void MeasureStepSP() {
     runState.runActive = 1;
     if (runState.sizeStep == 0 && runState.passIndex == 0) ClearResults(runSettings.maxPasses);
     runState.currentSizeIndex = runSettings.minSizeIndex + runState.sizeStep;
-    int32_t m = runState.currentSizeIndex + 10;
+    int32_t m = SizeExponentOf(runState.currentSizeIndex);
     int32_t n = 1 << m;
     if (!StepFits(runState.currentSizeIndex, n)) {
         runState.cancelRequested = 1;  // cannot happen from the loop; never touch memory beyond the workspace
@@ -84,7 +84,7 @@ void MeasureStepSP() {
     MakeTwiddlesSP(n, -1);
     runState.spHighlight = runState.spHighlight == 1 ? 2 : 1;
     TimeTransform(SignalSP, m <= plainDriverMaxExponent ? FftPlainSP : FftBurstSP, m, n);
-    resultsTable.sp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
+    resultsTable.sp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / pointsPerK);
     FinishStep();
 }
 
@@ -93,7 +93,7 @@ void MeasureStepDP() {
     runState.runActive = 1;
     if (runState.sizeStep == 0 && runState.passIndex == 0) ClearDpResults(runSettings.passes);
     runState.currentSizeIndex = runSettings.minSizeIndex + runState.sizeStep;
-    int32_t m = runState.currentSizeIndex + 10;
+    int32_t m = SizeExponentOf(runState.currentSizeIndex);
     int32_t n = 1 << m;
     if (!StepFits(runState.currentSizeIndex, n)) {
         runState.cancelRequested = 1;
@@ -104,6 +104,6 @@ void MeasureStepDP() {
     MakeTwiddlesDP(n, -1);
     runState.dpHighlight = runState.dpHighlight == 1 ? 2 : 1;
     TimeTransform(SignalDP, m <= plainDriverMaxExponent ? FftPlainDP : FftBurstDP, m, n);
-    resultsTable.dp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / 1024);
+    resultsTable.dp[runState.currentSizeIndex][runState.passIndex] = runState.lastSeconds * 1000 / (n / pointsPerK);
     FinishStep();
 }

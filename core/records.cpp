@@ -1,26 +1,40 @@
 // core/records.cpp: the shared records and their start-up values.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/core.h"
 
-RunSettings runSettings = {
-    .sizeCount = 11,
-    .passes = 5,
-    .maxPasses = 12,
-    .maxSeconds = 15,
-    .minSizeIndex = 0,
-    .maxSizeIndex = 10,
-    .maxPoints = 1048576,
-    .workspaceBytesPerPoint = workspaceBytesPerPoint,
-    .logFileName = "Zyntrel.txt",
-    .imageFileName = "Zyntrel.bmp",
-    .startDirectory = "",
-    .scaleIndex = 0,
-    .graphScale = 0.0,
-    .sizeK = {},
-    .scaleChoices = {},
-};
+namespace {
+
+// The start-up values, the log's name copied from its constant.
+constexpr RunSettings StartSettings() {
+    RunSettings settings = {
+        .sizeCount = sizeCountMax,
+        .passes = startPasses,
+        .maxPasses = mostPasses,
+        .maxSeconds = startMaxSeconds,
+        .minSizeIndex = 0,
+        .maxSizeIndex = largestSizeIndex,
+        .maxPoints = int32_t{1} << SizeExponentOf(largestSizeIndex),
+        .workspaceBytesPerPoint = workspaceBytesPerPoint,
+        .logFileName = "",
+        .imageFileName = "Zyntrel.bmp",
+        .startDirectory = "",
+        .scaleIndex = 0,
+        .graphScale = 0.0,
+        .sizeK = {},
+        .scaleChoices = {},
+    };
+    static_assert(sizeof startLogFileName <= sizeof settings.logFileName);
+    std::copy(std::begin(startLogFileName), std::end(startLogFileName), settings.logFileName);
+    return settings;
+}
+
+}  // namespace
+
+constinit RunSettings runSettings = StartSettings();
 ResultsTable resultsTable;
 RunState runState;
 SystemSummary systemSummary;

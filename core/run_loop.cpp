@@ -9,10 +9,10 @@ RunHooks runHooks;
 
 namespace {
 
-// The largest size index the workspace holds (maxPoints = 2^(index + 10)).
+// The largest size index the workspace holds (maxPoints = 2^SizeExponentOf(index)).
 int32_t SizedMaximumIndex() {
     int32_t index = 0;
-    while (index < runSettings.sizeCount - 1 && (1 << (index + 11)) <= runSettings.maxPoints) index++;
+    while (index < runSettings.sizeCount - 1 && (1 << SizeExponentOf(index + 1)) <= runSettings.maxPoints) index++;
     return index;
 }
 

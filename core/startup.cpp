@@ -59,7 +59,7 @@ void AllocateSimdConstants() {
 
 int32_t SizeMemory(int32_t memoryMB) {
     // A cascade: each lower row whose condition holds wins over the ones above.
-    int32_t index = 10;
+    int32_t index = largestSizeIndex;
     if (memoryMB < 63) index = 9;
     if (memoryMB < 31) index = 8;
     if (memoryMB < 20) index = 7;
@@ -81,12 +81,12 @@ int StartUp(int32_t showMode) {
     RecordStartDirectory();
     if (programEdition != 2) DeriveSimdChoice();
     runSettings.maxSizeIndex = SizeMemory(systemSummary.memoryMB);
-    runSettings.maxPoints = 1 << (runSettings.maxSizeIndex + 10);
+    runSettings.maxPoints = 1 << SizeExponentOf(runSettings.maxSizeIndex);
     InitRunSettings();
     runState.escState = PlatformEscKeyState();
     PlatformShowMainWindow(showMode);
     if (runHooks.paintGraphNow) runHooks.paintGraphNow();
-    if (runSettings.maxSizeIndex < 10) {
+    if (runSettings.maxSizeIndex < largestSizeIndex) {
         char text[64];
         snprintf(text, sizeof text, "RAM %dMB, maximum size FFT reduced to %dK", systemSummary.memoryMB,
                  runSettings.sizeK[runSettings.maxSizeIndex]);

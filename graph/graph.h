@@ -21,7 +21,7 @@ enum GraphPrecision : int32_t {
     precisionSp = 0,
     precisionDp = 1,
 };
-inline constexpr int32_t plotColumns = 12;  // maxPasses
+inline constexpr int32_t plotColumns = mostPasses;
 
 // What every paint computes before it draws. PlotValues: each cell, lowered
 // to a fixed graphScale; OverScale: 1 where a row had a cell lowered;

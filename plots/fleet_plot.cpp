@@ -236,9 +236,6 @@ struct Key {
 // The text of row `r` in the room's rowText.
 void KeyRowText(const Key& key, int32_t r, const FleetReport& report, int32_t precision, const PanelOutlier* outliers,
                 int32_t outlierCount, FleetRoom* room) {
-    const char* text = r == 0   ? "an entry"
-                       : r == 1 ? "its group's median (groups of 3 or more)"
-                                : "10% or more slower than the median, beyond the noise";
     const int32_t outlier = r - key.firstOutlier;
     if (r >= key.firstOutlier && outlier < key.outliersNamed) {
         const PanelOutlier& o = outliers[outlier];
@@ -252,8 +249,13 @@ void KeyRowText(const Key& key, int32_t r, const FleetReport& report, int32_t pr
         PlatformFormatC(room->rowText, room->textRoom, "and %d more outliers", outlierCount - key.outliersNamed);
     else if (r >= key.firstOutlier)
         PlatformFormatC(room->rowText, room->textRoom, "no outlier in %s", panelTitles[precision]);
+    else if (r == 0)
+        PlatformFormatC(room->rowText, room->textRoom, "an entry");
+    else if (r == 1)
+        PlatformFormatC(room->rowText, room->textRoom, "its group's median (groups of %d or more)", fleetGroupMinimum);
     else
-        PlatformFormatC(room->rowText, room->textRoom, "%s", text);
+        PlatformFormatC(room->rowText, room->textRoom, "%d%% or more slower than the median, beyond the noise",
+                        PercentOf(fleetSlowerMinimum));
 }
 
 // In the first corner that no curve crosses: upper right, where the curves

@@ -80,7 +80,7 @@ int WriteLogEntry() {
     LwAppendTable(resultsTable.dp, first, last, passes);
 
     // The checks run on 1024K only; the entry says Max 1024 K exactly then.
-    if (last == 10) {
+    if (last == largestSizeIndex) {
         TextAppend(&lwText, "\n%s\n", resultsTable.spCheckText);
         TextAppend(&lwText, "%s\n", resultsTable.dpCheckText);
     }

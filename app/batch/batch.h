@@ -59,14 +59,22 @@ struct LogEntryChoice {
     int entry = 0;
 };
 
+// What run does unless its options say otherwise: the desktop's start-up
+// values over the whole ladder.
+inline constexpr int defaultPasses = startPasses;
+inline constexpr int defaultMinK = SizeKOf(0);
+inline constexpr int defaultMaxK = SizeKOf(largestSizeIndex);
+inline constexpr int defaultSeconds = startMaxSeconds;
+inline constexpr const char* defaultLogFile = startLogFileName;
+
 struct BatchOptions {
     QString command;  // "run", "show", "compare", "table", "fleet" or "probe"
     int edition = 3;  // 3, or 2: the version 2 edition's kernels, arithmetic and texts
-    int passes = 5;
-    int minK = 1;
-    int maxK = 1024;
-    int seconds = 15;
-    QString logFile = "Zyntrel.txt";
+    int passes = defaultPasses;
+    int minK = defaultMinK;
+    int maxK = defaultMaxK;
+    int seconds = defaultSeconds;
+    QString logFile = defaultLogFile;
     LongAnswer longAnswer = LongAnswer::ask;
     QString jsonFile;  // run, show, fleet: the JSON document; empty for none
     QString bmpFile;   // empty: no image

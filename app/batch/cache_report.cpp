@@ -100,9 +100,9 @@ void PrintCacheBlock(const ResultRecord& record) {
         for (int32_t k = 0; k < analysis.levelCount; k++) printf("  %s\n", qPrintable(LevelLine(analysis.levels[k])));
     }
     printf(
-        "%sDrops in MFLOPS (10%% or more, beyond the noise and the log's rounding, not undone by the next "
+        "%sDrops in MFLOPS (%d%% or more, beyond the noise and the log's rounding, not undone by the next "
         "size):%s\n",
-        analysis.cachesKnown ? "" : "\n", analysis.dropCount == 0 ? " none" : "");
+        analysis.cachesKnown ? "" : "\n", PercentOf(dropFallMinimum), analysis.dropCount == 0 ? " none" : "");
     for (int32_t d = 0; d < analysis.dropCount; d++) printf("  %s\n", qPrintable(DropLine(analysis.drops[d])));
     fflush(stdout);
 }

@@ -128,10 +128,12 @@ void PrintReport(const FleetReport& report) {
     if (report.outlierCount == 0) {
         bool anyJudged = false;
         for (int32_t g = 0; g < report.groupCount; g++) anyJudged = anyJudged || JudgesAnySize(report.groups[g]);
-        printf("%s\n", anyJudged ? "No outliers: no entry is 10% or more slower than its group's median beyond its "
-                                   "noise."
-                                 : "No outliers judged: no group has the 3 entries with a time at one size that "
-                                   "a median needs.");
+        if (anyJudged)
+            printf("No outliers: no entry is %d%% or more slower than its group's median beyond its noise.\n",
+                   PercentOf(fleetSlowerMinimum));
+        else
+            printf("No outliers judged: no group has the %d entries with a time at one size that a median needs.\n",
+                   fleetGroupMinimum);
     }
     printf("\n");
     for (int32_t g = 0; g < report.groupCount; g++) {

@@ -23,21 +23,27 @@ const QStringList imageOptions = {"bmp", "png"};
 // The outputs that may be "-", standard output.
 const QStringList streamOptions = {"json", "csv", "plot"};
 
+// "1, 2, 4 ... 1024": the sizes of the ladder in K.
+QString LadderText() {
+    return QString("%1, %2, %3 ... %4").arg(SizeKOf(0)).arg(SizeKOf(1)).arg(SizeKOf(2)).arg(SizeKOf(largestSizeIndex));
+}
+
 QCommandLineParser& Parser() {
     static QCommandLineParser parser;
     static bool built = false;
     if (built) return parser;
     built = true;
-    parser.setApplicationDescription(
+    // The limits in it: %1K to %2K the ladder, %3 the outliers' and %4 the drops' percent.
+    const char* description =
         "The benchmark without a display.\n"
-        "  run                       time FFTs of 1K to 1024K points, append the run to the log\n"
+        "  run                       time FFTs of %1K to %2K points, append the run to the log\n"
         "                            and print the minimum milliseconds of each size\n"
         "  show LOG                  show an entry of a log: print its table, save its graph\n"
         "  compare LOG_A[:N] LOG_B[:M]  ratios B/A of two entries\n"
         "  table LOG...              one row per entry of every log: machine, settings and the\n"
         "                            minimum ms per K of each size, entries without a table noted\n"
         "  fleet LOG...              the entries of many machines grouped by processor and edition,\n"
-        "                            each size against its group's median: the entries 10% or more\n"
+        "                            each size against its group's median: the entries %3% or more\n"
         "                            slower, beyond their noise, named, worst first; then one row\n"
         "                            per entry with its worst ratio\n"
         "  probe                     measure this processor's caches: the latency of dependent loads\n"
@@ -48,7 +54,7 @@ QCommandLineParser& Parser() {
         "entry that has a readable table.\n"
         "run, and show with --caches, follow the table with this machine's caches: each data\n"
         "cache's nominal size and how far this run's plateau of MFLOPS reached in it, then the\n"
-        "drops: sizes whose MFLOPS fall 10% or more below the size before, beyond the noise of\n"
+        "drops: sizes whose MFLOPS fall %4% or more below the size before, beyond the noise of\n"
         "both and the log's rounding, and not undone by the next size, with the cache level\n"
         "each leaves or lies inside. The working set of a size is the bytes its timed\n"
         "transform touches.\n"
@@ -57,15 +63,26 @@ QCommandLineParser& Parser() {
         "Exit status: 0 done, 1 no log entry written or shown (probe: no curve measured),\n"
         "2 usage error, 3 done but an export could not be written: an image, the plot,\n"
         "the JSON document, the report or the CSV,\n"
-        "130 cancelled (Esc on the terminal, or Ctrl-C).");
+        "130 cancelled (Esc on the terminal, or Ctrl-C).";
+    parser.setApplicationDescription(QString(description)
+                                         .arg(SizeKOf(0))
+                                         .arg(SizeKOf(largestSizeIndex))
+                                         .arg(PercentOf(fleetSlowerMinimum))
+                                         .arg(PercentOf(dropFallMinimum)));
     parser.addPositionalArgument("command", "run, show, compare, table, fleet or probe, and their files.",
                                  "command [files]");
     parser.addOptions({
-        {"passes", "run: timed passes of each size, 1 to 12 (default 5).", "N"},
-        {"min", "run: smallest size in K: 1, 2, 4 ... 1024 (default 1).", "K"},
-        {"max", "run: largest size in K: 1, 2, 4 ... 1024 (default 1024).", "K"},
-        {"seconds", "run: time limit of one pass in whole seconds, above 0 (default 15).", "S"},
-        {"log", "run: results log to append to (default Zyntrel.txt).", "FILE"},
+        {"passes",
+         QString("run: timed passes of each size, %1 to %2 (default %3).")
+             .arg(fewestPasses)
+             .arg(mostPasses)
+             .arg(defaultPasses),
+         "N"},
+        {"min", QString("run: smallest size in K: %1 (default %2).").arg(LadderText()).arg(defaultMinK), "K"},
+        {"max", QString("run: largest size in K: %1 (default %2).").arg(LadderText()).arg(defaultMaxK), "K"},
+        {"seconds", QString("run: time limit of one pass in whole seconds, above 0 (default %1).").arg(defaultSeconds),
+         "S"},
+        {"log", QString("run: results log to append to (default %1).").arg(defaultLogFile), "FILE"},
         {"yes", "run: answer OK when the next sizes are likely to exceed the time limit."},
         {"skip-long", "run: answer Cancel then: skip the remaining sizes of that precision."},
         {"json",
@@ -109,9 +126,10 @@ bool ParseSize(const QCommandLineParser& parser, const char* name, int* sizeK, Q
     if (!parser.isSet(name)) return true;
     QString text = parser.value(name);
     int value = 0;
-    bool onLadder = ParseInt(text, &value) && value >= 1 && value <= 1024 && (value & (value - 1)) == 0;
+    bool onLadder = ParseInt(text, &value) && value >= SizeKOf(0) && value <= SizeKOf(largestSizeIndex) &&
+                    (value & (value - 1)) == 0;
     if (!onLadder) {
-        *reason = QString("--%1 %2: not a size of 1, 2, 4 ... 1024 K").arg(name, text);
+        *reason = QString("--%1 %2: not a size of %3 K").arg(name, text, LadderText());
         return false;
     }
     *sizeK = value;
@@ -177,8 +195,10 @@ bool ParseCpu(const QCommandLineParser& parser, BatchOptions* options, QString* 
 bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QString* reason) {
     if (parser.isSet("passes")) {
         QString text = parser.value("passes");
-        if (!ParseInt(text, &options->passes) || options->passes < 1 || options->passes > 12) {
-            *reason = QString("--passes %1: not a whole number from 1 to 12").arg(text);
+        if (!ParseInt(text, &options->passes) || options->passes < fewestPasses || options->passes > mostPasses) {
+            // One pass over the place markers: the text may hold "%2" of its own.
+            *reason = QString("--passes %1: not a whole number from %2 to %3")
+                          .arg(text, QString::number(fewestPasses), QString::number(mostPasses));
             return false;
         }
     }
