@@ -32,6 +32,7 @@ const char lrTableText[] = " Size";
 constexpr size_t lrTokenSkip = 27;  // header characters before the version token
 constexpr size_t lrTokenChars = 11;
 constexpr int lrTimeChars = 25;  // the blank before the start time and its 24 characters
+constexpr int lrSizeChars = 5;   // the size column of a table row
 constexpr int lrFieldChars = 7;
 
 // Reads one line, or one piece of a long line, without its end (a line feed,
@@ -207,23 +208,39 @@ double LrFieldValue(const char* field) {
     return negative ? -value : value;
 }
 
-// One row per size of the range: a size number of up to 5 digits (not used),
-// then one field per pass holding milliseconds, stored per K. A row that ends
-// early, or a file that ends, leaves the missing cells at 0.0. Returns the
-// first size index whose row the end of the input cut short, -1 for none.
+// Where a row's pass fields begin: after its size. The writer's size column
+// is the first 5 characters, blanks then digits; a field of 1,000,000 ms or
+// more fills its 7 characters, so no blank ends the size's digits there, and
+// the fields begin at the column's end. Otherwise (a row edited by hand) the
+// size is a number of up to 5 characters after blanks.
+const char* LrFirstField(const char* row) {
+    int k = 0;
+    while (k < lrSizeChars && row[k] == ' ') k++;
+    int digits = 0;
+    while (k + digits < lrSizeChars && LrIsDigit(row[k + digits])) digits++;
+    if (digits > 0 && k + digits == lrSizeChars && row[lrSizeChars] != '\0' && !LrIsSpace(row[lrSizeChars]))
+        return row + lrSizeChars;
+    const char* p = LrSkipSpace(row);
+    k = 0;  // a sign counts among the 5 characters
+    if (*p == '+' || *p == '-') {
+        p++;
+        k++;
+    }
+    for (; k < lrSizeChars && LrIsDigit(*p); k++) p++;
+    return p;
+}
+
+// One row per size of the range: a size number (not used), then one field
+// per pass holding milliseconds, stored per K. A row that ends early, or a
+// file that ends, leaves the missing cells at 0.0. Returns the first size
+// index whose row the end of the input cut short, -1 for none.
 int32_t LrTakeTable(FILE* file, const LogSettings* settings, double table[sizeCountMax][tableColumns]) {
     int32_t cutFrom = -1;
     for (int32_t i = settings->minSizeIndex; i <= settings->maxSizeIndex; i++) {
         char line[lrLineBytes];
         int ended;
         int got = LrReadLine(file, line, &ended);
-        const char* p = LrSkipSpace(line);
-        int k = 0;  // a sign counts among the 5 characters
-        if (*p == '+' || *p == '-') {
-            p++;
-            k++;
-        }
-        for (; k < 5 && LrIsDigit(*p); k++) p++;
+        const char* p = LrFirstField(line);
         int whole = 1;
         for (int32_t j = 0; j < settings->passes; j++) {
             char field[lrFieldChars + 1];

@@ -132,6 +132,7 @@ for n in 1 2 3 4; do
   check show_odd_entry_$n "show reader_odd_entries.txt --entry $n --json out.json"
 done
 check show_log_writer_example 'show log_writer_example.txt --json out.json'
+check show_seven_digits 'show reader_seven_digits.txt --json out.json'
 check show_locale_two 'show locale_two.txt --entry 2 --json out.json'
 check show_plot_entry 'show plot_entry.txt --mflops --plot plot.svg --json out.json'
 check show_edition_2 'show table_three.txt --entry 3 --json out.json --png graph.png'

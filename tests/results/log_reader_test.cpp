@@ -148,6 +148,46 @@ TEST(LogReader, FieldsConvertAsADecimalConversionDoes) {
     EXPECT_EQ(entries[0].cutFrom, -1);
 }
 
+// A field of 1,000,000 ms or more fills its 7 characters and joins the size
+// column's digits; the fields begin after that column all the same. A row
+// whose size stands elsewhere (edited by hand) is read from its number.
+TEST(LogReader, SevenDigitFieldsReadAfterTheSizeColumn) {
+    const std::vector<LogEntry> entries = ReadAll(Fixture("reader_seven_digits.txt"));
+    ASSERT_EQ(entries.size(), 1u);
+    const LogEntry& e = entries[0];
+    ASSERT_EQ(e.readable, 1);
+    const struct {
+        const double (*table)[tableColumns];
+        int32_t index;
+        double ms[3];
+    } rows[] = {
+        {e.sp, 0, {1000000, 1000000, 1000000}},  {e.sp, 1, {0.013, 0.013, 0.013}},
+        {e.sp, 4, {9999999, 9999999, 9999999}},  {e.sp, 10, {1234567, 1234567, 1234567}},
+        {e.dp, 0, {0.004, 0.004, 0.004}},        {e.dp, 4, {2000000, 2500000, 3000000}},
+        {e.dp, 10, {9999999, 9999999, 9999999}},
+    };
+    for (const auto& row : rows)
+        for (int j = 0; j < 3; j++)
+            EXPECT_DOUBLE_EQ(row.table[row.index][j] * SizeKOf(row.index), row.ms[j]) << row.index << " " << j;
+
+    const struct {
+        const char* row;
+        double first, second;
+    } cases[] = {
+        {"    11000000 999999", 1000000, 999999},  // the writer's column, a full field after it
+        {"    1 999999   0.25", 999999, 0.25},     // a blank after the column: as ever
+        {"    1-1.0e+6   0.25", -1e6, 0.25},       // no blank, a sign: after the column
+        {"1  0.250  0.125", 0.25, 0.125},          // the size where a hand put it
+        {"  +1  0.250  0.125", 0.25, 0.125},
+    };
+    for (const auto& c : cases) {
+        const std::vector<LogEntry> one = ReadAll(OneSizeEntry(c.row, "    1  0.250", 2));
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_DOUBLE_EQ(one[0].sp[0][0], c.first) << c.row;
+        EXPECT_DOUBLE_EQ(one[0].sp[0][1], c.second) << c.row;
+    }
+}
+
 // Where the log ends inside the double precision table, the reader says
 // which row it cut short; a row cut after its last field is whole.
 TEST(LogReader, EntryCutInItsDoublePrecisionTableIsMarked) {

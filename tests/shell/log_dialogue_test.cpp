@@ -402,6 +402,39 @@ TEST_F(ReaderTest, EntriesOfTheWriterReadBack) {
     ExpectRowsEmptyOutside(v2.sp, 2, 5);
 }
 
+// From 1,000,000 ms a field fills its 7 characters, with no blank after the
+// size; up to the writer's largest, 9999999, what is written reads back,
+// in the fixture and from the writer itself.
+TEST_F(ReaderTest, SevenDigitFieldsReadBackAsWritten) {
+    ASSERT_EQ(Load("reader_seven_digits.txt"), 1);
+    ExpectBoxes({});
+    ASSERT_EQ(paints.size(), 1u);
+    ExpectRow(paints[0].sp[0], 1, {1000000, 1000000, 1000000});
+    ExpectRow(paints[0].sp[4], 16, {9999999, 9999999, 9999999});
+    ExpectRow(paints[0].sp[10], 1024, {1234567, 1234567, 1234567});
+    ExpectRow(paints[0].dp[4], 16, {2000000, 2500000, 3000000});
+
+    snprintf(runSettings.logFileName, sizeof runSettings.logFileName, "%s", "Zyntrel.txt");
+    snprintf(resultsTable.runStartText, sizeof resultsTable.runStartText, "%s", "Mon Dec  1 08:00:00 2025\n");
+    runSettings.passes = 4;
+    runSettings.minSizeIndex = 0;
+    runSettings.maxSizeIndex = 10;
+    // Milliseconds of a pass and what the log holds of them: beyond the
+    // largest field, that field.
+    const double written[4] = {999999.4, 1000000.0, 9999999.0, 12345678.0};
+    const double logged[4] = {999999, 1000000, 9999999, 9999999};
+    for (int i = 0; i < sizeCountMax; i++)
+        for (int j = 0; j < 4; j++) resultsTable.sp[i][j] = resultsTable.dp[i][j] = written[j] / runSettings.sizeK[i];
+    ASSERT_EQ(WriteLogEntry(), 1);
+    ASSERT_EQ(Load("Zyntrel.txt"), 1);
+    ASSERT_EQ(paints.size(), 2u);
+    for (int i = 0; i < sizeCountMax; i++) {
+        const std::vector<double> row(logged, logged + 4);
+        ExpectRow(paints[1].sp[i], runSettings.sizeK[i], row);
+        ExpectRow(paints[1].dp[i], runSettings.sizeK[i], row);
+    }
+}
+
 TEST_F(ReaderTest, LogsOfEveryKindAreReadOnceOrRefused) {
     // Through a pipe, as a shell's process substitution gives it.
     const std::string log = ReadWhole("reader_three.txt");
