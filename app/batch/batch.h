@@ -331,9 +331,9 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
 // message boxes are said on stderr, and the records have the ladder and
 // the scales of start-up; nothing prepares a run.
 void StartLogCommand();
-// Reads a log of the command line whole; false after "FILE: Cannot open
-// graph log file (reason)" on stderr (a name that ends in a slash is a
-// folder's), with the reader's line on a log beyond logBytesLimit before it.
+// Reads a log of the command line whole; false after the one line "FILE:
+// Cannot open graph log file (reason)" on stderr: the system's reason, or
+// that the log is beyond logBytesLimit.
 bool ReadCommandLineLog(const QString& file, PlatformFileBytes* log);
 // Finds the entry `choice` names as Load pages to it and leaves the last
 // entry met in *entry and in the records; false after one line on stderr

@@ -75,17 +75,16 @@ void WarnIfPartial(const LogEntryChoice& choice, const LogEntry& entry) {
 bool ReadCommandLineLog(const QString& file, PlatformFileBytes* log) {
     *log = PlatformFileBytes{};
     QByteArray path = QFile::encodeName(file);
-    QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    // A name that ends in a slash names a folder; a longer one than a folder
-    // holds is no file's.
-    const char* why = name.isEmpty() ? strerror(EISDIR) : name.size() > nameBytesMax ? strerror(ENAMETOOLONG) : nullptr;
-    if (!why) {
-        int32_t read = ReadLogFile(path.constData(), log);
-        if (read == fileDone) return true;
-        if (read == fileTooLarge)
-            fprintf(stderr, "%s: %s\n", VisibleText(" Loading graph from file " + name).constData(), logTooLargeText);
-    }
-    SayFileFailure(file, "Cannot open graph log file", why);
+    // A name longer than a folder holds is no file's; one that ends in a
+    // slash is a folder's, and the system says what it names instead.
+    const bool tooLong = path.size() - (path.lastIndexOf('/') + 1) > nameBytesMax;
+    const int32_t read = tooLong ? fileCannotOpen : ReadLogFile(path.constData(), log);
+    if (read == fileDone) return true;
+    const QByteArray beyondLimit = QByteArray("larger than ") + QByteArray::number(logBytesLimit >> 20) + " MiB";
+    SayFileFailure(file, "Cannot open graph log file",
+                   tooLong                ? strerror(ENAMETOOLONG)
+                   : read == fileTooLarge ? beyondLimit.constData()
+                                          : nullptr);
     return false;
 }
 

@@ -60,6 +60,9 @@ int OpenReadingByNames(const char* path) {
         errno = ENAMETOOLONG;
         return -1;
     }
+    // A name ending in a slash is a folder's: reached as one, or the
+    // reason it is none (missing, a file), as open() would give it.
+    if (slash[1] == '\0') return OpenFolderByNames(path, strlen(path));
     int folder = slash == path ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
                                : OpenFolderByNames(path, static_cast<size_t>(slash - path));
     if (folder < 0) return -1;

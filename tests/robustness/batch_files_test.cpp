@@ -69,6 +69,15 @@ TEST_F(BatchFiles, LongPathsOfLogsAndOfTheStartFolder) {
     Outcome shown = RunBatch((folder / "here").string(), "show " + Quoted(deep + "/a.txt"));
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.out, shownA.out);
+    // Ending in a slash, it names a folder: the reason is the system's.
+    const struct {
+        std::string name, reason;
+    } slashed[] = {{"/", "Is a directory"}, {"/a.txt/", "Not a directory"}, {"/none/", "No such file or directory"}};
+    for (const auto& c : slashed) {
+        Outcome refused = RunBatch((folder / "here").string(), "show " + Quoted(deep + c.name));
+        EXPECT_EQ(refused.status, 1) << c.reason;
+        EXPECT_EQ(refused.err, deep + c.name + ": Cannot open graph log file (" + c.reason + ")\n");
+    }
 
     // A start folder of more than 259 characters: the report and the images
     // land in it, not beside the logs.
@@ -132,7 +141,7 @@ TEST_F(BatchFiles, PipesDevicesAndFoldersAsLogs) {
 
     Outcome zero = RunBatch(folder.string(), "show /dev/zero");
     EXPECT_EQ(zero.status, 1);
-    EXPECT_NE(zero.err.find("Graph log file larger than 256 MiB"), std::string::npos) << zero.err;
+    EXPECT_EQ(zero.err, "/dev/zero: Cannot open graph log file (larger than 256 MiB)\n");
 
     Outcome directory = RunBatch(folder.string(), "show here");
     EXPECT_EQ(directory.status, 1);
