@@ -29,7 +29,8 @@
 //                    read, the entry it names found, a failure or a partial entry said
 //   standard_output.cpp stdout checked to its close, "-" as an output, a reader that has gone
 //   file_messages.cpp SayFileFailure, FileReasonAfter: a failed file named, with the system's reason
-//   argument_names.cpp ArgumentsAreUtf8: names that cannot be parsed as text are refused
+//   argument_names.cpp CommandLineArguments, IsNotText, ArgumentText, ArgumentsAreText: names that are
+//                    not text refused, or as logs of table and fleet named unreadable
 #pragma once
 
 #include <QList>
@@ -333,7 +334,7 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
 void StartLogCommand();
 // Reads a log of the command line whole; false after the one line "FILE:
 // Cannot open graph log file (reason)" on stderr: the system's reason, or
-// that the log is beyond logBytesLimit.
+// that the log is beyond logBytesLimit or its name not UTF-8.
 bool ReadCommandLineLog(const QString& file, PlatformFileBytes* log);
 // Finds the entry `choice` names as Load pages to it and leaves the last
 // entry met in *entry and in the records; false after one line on stderr
@@ -369,6 +370,15 @@ QByteArray FileReasonAfter(const char* text);
 
 // ---- argument_names.cpp ---------------------------------------------------
 
-// False, with a reason, when an argument is not UTF-8: the options are text,
-// and such a file name would name another file.
-bool ArgumentsAreUtf8(int argc, char** argv, QString* reason);
+// The arguments as text; one that is not UTF-8 carries a mark after its
+// text (with U+FFFD for its bytes) that no argument can hold.
+QStringList CommandLineArguments(int argc, char** argv);
+// Whether an argument, or a name taken from one, was not UTF-8.
+bool IsNotText(const QString& argument);
+// The argument as it may be shown: without its mark.
+QString ArgumentText(const QString& argument);
+// False, with a reason, when an argument that is not UTF-8 is anything but
+// a log of table or fleet (such a log is named unreadable when read): as a
+// file name it would name another file. `parsed`: the options were parsed
+// from `arguments`; when not, every such argument is refused.
+bool ArgumentsAreText(const QStringList& arguments, const BatchOptions& options, bool parsed, QString* reason);

@@ -74,6 +74,10 @@ void WarnIfPartial(const LogEntryChoice& choice, const LogEntry& entry) {
 
 bool ReadCommandLineLog(const QString& file, PlatformFileBytes* log) {
     *log = PlatformFileBytes{};
+    if (IsNotText(file)) {
+        SayFileFailure(ArgumentText(file), "Cannot open graph log file", "the name is not UTF-8 text");
+        return false;
+    }
     QByteArray path = QFile::encodeName(file);
     // A name longer than a folder holds is no file's; one that ends in a
     // slash is a folder's, and the system says what it names instead.

@@ -16,9 +16,10 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
     fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-// A usage error: its reason, and where the whole usage is.
+// A usage error: its reason, and where the whole usage is. The reason may
+// hold a name of the command line: shown, not obeyed.
 int UsageError(const QString& reason) {
-    fprintf(stderr, "zyntrel-batch: %s\nTry 'zyntrel-batch --help'.\n", qPrintable(reason));
+    fprintf(stderr, "zyntrel-batch: %s\nTry 'zyntrel-batch --help'.\n", VisibleText(reason.toUtf8()).constData());
     return exitUsage;
 }
 
@@ -39,9 +40,10 @@ int main(int argc, char** argv) {
     BatchOptions options;
     QString reason;
     bool exitNow = false;
-    if (!ArgumentsAreUtf8(argc, argv, &reason) || !ParseBatchOptions(app.arguments(), &options, &reason, &exitNow))
-        return UsageError(reason);
-    if (exitNow) return FinishStandardOutput(exitDone, false);
+    const QStringList arguments = CommandLineArguments(argc, argv);  // Qt's own options taken out
+    const bool parsed = ParseBatchOptions(arguments, &options, &reason, &exitNow);
+    if (parsed && exitNow) return FinishStandardOutput(exitDone, false);
+    if (!ArgumentsAreText(arguments, options, parsed, &reason) || !parsed) return UsageError(reason);
     if (!OutputsNameNoInput(options, &reason)) return UsageError(reason);
     InstallSimdKernels();  // a version 3 program; --edition 2 leaves the flags clear
     int status = options.command == "show"      ? ShowCommand(options)

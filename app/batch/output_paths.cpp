@@ -64,7 +64,8 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason) {
         inputs.append({"log B", options.logB.file});
         if (options.report) outputs.append(NamedFile{"the --report file", QString(compareFileName)});
     } else if (options.command == "table" || options.command == "fleet") {
-        for (const QString& log : options.inputLogs) inputs.append({"the log", log});
+        for (const QString& log : options.inputLogs)
+            if (!IsNotText(log)) inputs.append({"the log", log});  // never read: no file of its name is an input
         if (!options.csvFile.isEmpty()) outputs.append({"--csv", options.csvFile});
     }
     if (!options.jsonFile.isEmpty()) outputs.append({"--json", options.jsonFile});

@@ -277,6 +277,52 @@ TEST_F(BatchFiles, FailuresSayWhy) {
               "here/file.txt/b.txt: Cannot open graph log file (Not a directory)\n");
 }
 
+// One line for each fault, naming the file as the command line gave it, and
+// the status of what the command could still do: a log beyond the reader's
+// limit; names that end in a slash, said as the system says them; names
+// that are not UTF-8, shown as every name is: a log of table or fleet is
+// unreadable and the others are read, anything else is a usage error.
+TEST_F(BatchFiles, EachFaultIsOneLineNamingTheFileAsGiven) {
+    std::ofstream(folder / "here" / "file.txt") << "a file, not a folder";
+    { std::ofstream(folder / "big.txt") << "x"; }
+    ASSERT_EQ(truncate((folder / "big.txt").c_str(), (off_t{256} << 20) + 1), 0);
+    const std::string log = ReadWhole((folder / "a.txt").string());
+    std::ofstream(folder / "\xff.txt") << log;  // a log, but of a name that is no text
+    const std::string tableOfA = RunBatch(folder.string(), "table a.txt").out;
+    const std::string fleetOfA = RunBatch(folder.string(), "fleet a.txt").out;
+    ASSERT_NE(tableOfA, "");
+    ASSERT_NE(fleetOfA, "");
+    const std::string notText = ": Cannot open graph log file (the name is not UTF-8 text)\n";
+    const std::string usage = " is not UTF-8 text; name files in UTF-8\nTry 'zyntrel-batch --help'.\n";
+    const struct {
+        const char* arguments;
+        int status;
+        std::string err;
+        std::string out;
+    } cases[] = {
+        {"show big.txt", 1, "big.txt: Cannot open graph log file (larger than 256 MiB)\n", ""},
+        {"table big.txt a.txt", 1, "big.txt: Cannot open graph log file (larger than 256 MiB)\n", tableOfA},
+        {"show none/", 1, "none/: Cannot open graph log file (No such file or directory)\n", ""},
+        {"show here/file.txt/", 1, "here/file.txt/: Cannot open graph log file (Not a directory)\n", ""},
+        {"compare a.txt here/", 1, "here/: Cannot open graph log file (Is a directory)\n", ""},
+        {"show $'esc\\x1b[31mred\\xff.txt'", 2, "zyntrel-batch: argument 2 (esc\\x1b[31mred\uFFFD.txt)" + usage, ""},
+        {"table $'esc\\x1b[31mred\\xff.txt' a.txt", 1, "esc\\x1b[31mred\uFFFD.txt" + notText, tableOfA},
+        {"fleet a.txt $'\\xff.txt'", 1, "\uFFFD.txt" + notText, fleetOfA},
+        {"fleet $'\\xff.txt'", 1, "\uFFFD.txt" + notText, ""},
+        {"fleet a.txt $'\\xff.txt' --csv $'\\xff.csv'", 2, "zyntrel-batch: argument 5 (\uFFFD.csv)" + usage, ""},
+        {"table $'\\xff.txt' --csv $'\\xff.txt'", 2, "zyntrel-batch: argument 2 (\uFFFD.txt)" + usage, ""},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome = RunBatch(folder.string(), c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.arguments;
+        EXPECT_EQ(outcome.err, c.err) << c.arguments;
+        EXPECT_EQ(outcome.out, c.out) << c.arguments;
+    }
+    EXPECT_EQ(ReadWhole((folder / "\xff.txt").string()), log);
+    for (const char* made : {"\xff.csv", "\xef\xbf\xbd.csv", "\xef\xbf\xbd.txt"})
+        EXPECT_FALSE(fs::exists(folder / made)) << made;
+}
+
 // A replacement killed between writing and renaming leaves a file named with
 // its process id, which the next replacement in that folder removes once the
 // process has gone; another user's, and a live process's, stay.
