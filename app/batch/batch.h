@@ -314,7 +314,9 @@ bool WriteJsonReport(const QString& path, const ResultRecord& record);
 
 // The outputs of a run or of an entry shown, in order: the table and, with
 // `cacheBlock`, the cache block on stdout (unless stdout carries an output),
-// the JSON document, the images and the plot. False when an export failed.
+// the JSON document, the images and the plot. False when an export failed,
+// or was not written: a run cancelled before its entry writes none and says
+// so for each ("FILE: Not written (run cancelled)").
 bool ExportResultSet(const BatchOptions& options, const ResultRecord& record, bool cacheBlock);
 
 // ---- output_paths.cpp -----------------------------------------------------

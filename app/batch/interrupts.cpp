@@ -50,7 +50,7 @@ int WriteEntryHoldingInterrupts(int (*writeEntry)()) {
 bool ExportWanted(const QString& file, bool* exported) {
     if (file.isEmpty()) return false;
     if (!runComplete || !Interrupted()) return true;
-    fprintf(stderr, "%s: Not written (interrupted)\n", qPrintable(file));
+    fprintf(stderr, "%s: Not written (interrupted)\n", VisibleText(file.toUtf8()).constData());
     *exported = false;
     return false;
 }

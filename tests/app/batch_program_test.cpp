@@ -338,10 +338,45 @@ int ExitStatus(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The exports of a run, each named as an option and as the file it writes.
+const char* const exportOptions[][2] = {
+    {"--json", "run.json"}, {"--bmp", "graph.bmp"}, {"--png", "graph.png"}, {"--plot", "plot.svg"}};
+
+std::vector<std::string> ExportArguments(const QString& dir) {
+    std::vector<std::string> arguments;
+    for (const auto& option : exportOptions) {
+        arguments.push_back(option[0]);
+        arguments.push_back((dir + "/" + option[1]).toStdString());
+    }
+    return arguments;
+}
+
+// A cancelled run's last lines on stderr: the progress line that says where
+// it stopped, then each export not written, in the order of writing.
+void ExpectCancelledLines(const QString& dir) {
+    std::vector<std::string> err = Lines(ReadAll(dir + "/err.txt").toStdString());
+    const size_t exports = std::size(exportOptions);
+    ASSERT_GT(err.size(), exports) << ReadAll(dir + "/err.txt").toStdString();
+    const std::string& progress = err[err.size() - exports - 1];
+    EXPECT_TRUE(QRegularExpression("^[SD]P [0-9]+K pass [0-9]+/12 cancelled ")
+                    .match(QString::fromStdString(progress))
+                    .hasMatch())
+        << progress;
+    for (size_t k = 0; k < exports; k++)
+        EXPECT_EQ(err[err.size() - exports + k],
+                  (dir + "/" + exportOptions[k][1]).toStdString() + ": Not written (run cancelled)");
+}
+
+// No entry, and no export either: the files of those names stay as they were.
 TEST(BatchProgram, CtrlCEndsTheRunWithoutLogEntry) {
     QTemporaryDir dir;
+    for (const auto& option : exportOptions) {
+        QFile earlier(dir.path() + "/" + option[1]);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray("an earlier run's ") + option[1]);
+    }
     int input = open("/dev/null", O_RDONLY);
-    pid_t pid = StartRun(dir.path(), input, false);
+    pid_t pid = StartRun(dir.path(), input, false, ExportArguments(dir.path()));
     close(input);
     ASSERT_GT(pid, 0);
     WaitForProgress(dir.path());
@@ -350,13 +385,9 @@ TEST(BatchProgram, CtrlCEndsTheRunWithoutLogEntry) {
     EXPECT_FALSE(QFile::exists(dir.path() + "/runs.txt"));
     EXPECT_EQ(Lines(TablePart(ReadAll(dir.path() + "/out.txt").toStdString())).size(), 12u)
         << "the table is still printed";
-    // The last progress line says where the run stopped.
-    std::vector<std::string> err = Lines(ReadAll(dir.path() + "/err.txt").toStdString());
-    ASSERT_FALSE(err.empty());
-    EXPECT_TRUE(QRegularExpression("^[SD]P [0-9]+K pass [0-9]+/12 cancelled ")
-                    .match(QString::fromStdString(err.back()))
-                    .hasMatch())
-        << err.back();
+    for (const auto& option : exportOptions)
+        EXPECT_EQ(ReadAll(dir.path() + "/" + option[1]), QByteArray("an earlier run's ") + option[1]);
+    ExpectCancelledLines(dir.path());
 }
 
 // A Ctrl-C at the very start is never consumed by start-up: held back until
@@ -389,7 +420,7 @@ TEST(BatchProgram, OnlyALoneEscOnTheTerminalEndsTheRun) {
     QTemporaryDir dir;
     int slave = -1;
     ASSERT_EQ(openpty(&terminalMaster, &slave, nullptr, nullptr, nullptr), 0);
-    pid_t pid = StartRun(dir.path(), slave, false);
+    pid_t pid = StartRun(dir.path(), slave, false, ExportArguments(dir.path()));
     ASSERT_GT(pid, 0);
     WaitForProgress(dir.path());
     // Arrows, Home, F1, F5, Alt+x and plain keys: none of them is Esc.
@@ -405,6 +436,8 @@ TEST(BatchProgram, OnlyALoneEscOnTheTerminalEndsTheRun) {
     close(slave);
     close(terminalMaster);
     EXPECT_FALSE(QFile::exists(dir.path() + "/runs.txt"));
+    for (const auto& option : exportOptions) EXPECT_FALSE(QFile::exists(dir.path() + "/" + option[1])) << option[1];
+    ExpectCancelledLines(dir.path());
 }
 
 // --cpu keeps the run on that processor.
