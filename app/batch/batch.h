@@ -155,8 +155,9 @@ QJsonObject ProbeJson(const ProbeReport& report);
 // the command line names it, and the number of header lines in that log.
 using EntryTaker = void (*)(const QString& file, const ResultRecord& record, int32_t headers);
 // Reads every entry of every log in turn, as the desktop's Load pages
-// through a log. Each log that cannot be opened, or holds no entry, is
-// named on stderr; false when one could not be opened.
+// through a log; each log from start-up's settings, whatever came before.
+// Each log that cannot be opened, or holds no entry, is named on stderr;
+// false when one could not be opened.
 bool ReadEveryEntry(const QStringList& files, EntryTaker take);
 // What is wrong with an entry: "no readable table", or the sizes of its
 // range without a time ("no time for DP 16K"); empty for a whole entry.

@@ -6,10 +6,13 @@
 
 bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
     bool allOpened = true;
-    // Passes, range and time limit carry from entry to entry across the
-    // logs, as they do in the desktop's records; a memory size never does:
-    // a memory line without one must not show the entry's before.
-    LogSettings carried = LogSettingsOfRecords();
+    // Passes, range and time limit carry from entry to entry within a log,
+    // as the desktop's Load pages through one; each log starts from what
+    // start-up gives, as if it were the first loaded, so that no log's
+    // entries depend on the logs named before it. A memory size never
+    // carries: a memory line without one must not show the entry's before.
+    LogSettings start = LogSettingsOfRecords();
+    start.memoryKB = 0;
     for (const QString& file : files) {
         PlatformFileBytes log;
         if (!ReadCommandLineLog(file, &log)) {
@@ -18,9 +21,8 @@ bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
         }
         const int32_t headers = CountLogHeaders(log.bytes, log.length);
         if (headers == 0) fprintf(stderr, "%s: No graph found\n", VisibleText(file.toUtf8()).constData());
-        carried.memoryKB = 0;
         LogCursor cursor;
-        OpenLogCursor(&cursor, log.bytes, log.length, &carried);
+        OpenLogCursor(&cursor, log.bytes, log.length, &start);
         LogEntry entry;
         ResultRecord record;
         while (NextLogEntry(&cursor, &entry)) {
@@ -28,7 +30,6 @@ bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
             take(file, record, headers);
             cursor.carried.memoryKB = 0;
         }
-        carried = cursor.carried;
         PlatformFreeFileBytes(&log);
     }
     return allOpened;

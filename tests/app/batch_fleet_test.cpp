@@ -203,6 +203,30 @@ TEST_F(Fleet, FailuresAndStatuses) {
     EXPECT_FALSE(fs::exists(folder / "a.svg"));
 }
 
+// A field an entry's settings line does not give (here a smallest size off
+// the ladder) comes from the start of its own log, never from a log named
+// before it: table and fleet read every log alike in any order.
+TEST_F(Fleet, NoLogReadsDifferentlyAfterAnother) {
+    std::string log = ReadWhole((fs::path(ZYNTREL_TEST_DATA) / "reader_4k_64k.txt").string());
+    std::ofstream(folder / "a.txt") << log;
+    const size_t at = log.find("Min 4 K");
+    ASSERT_NE(at, std::string::npos);
+    std::ofstream(folder / "c.txt") << log.replace(at, 7, "Min 3 K");
+    for (const std::string command : {"table", "fleet"}) {
+        Outcome alone = Run(command + " c.txt --csv -");
+        Outcome forward = Run(command + " a.txt c.txt --csv -");
+        Outcome backward = Run(command + " c.txt a.txt --csv -");
+        QStringList forwardRows = Lines(forward.out), backwardRows = Lines(backward.out);
+        ASSERT_EQ(forwardRows.size(), 3) << forward.out;
+        std::sort(forwardRows.begin(), forwardRows.end());
+        std::sort(backwardRows.begin(), backwardRows.end());
+        EXPECT_EQ(forwardRows, backwardRows) << command;
+        const QString row = Lines(alone.out).value(1);
+        EXPECT_TRUE(row.startsWith("c.txt,")) << qPrintable(row);
+        EXPECT_TRUE(forwardRows.contains(row)) << command << ": " << qPrintable(row) << "\n" << forward.out;
+    }
+}
+
 // The texts of an SVG picture.
 QString SvgTexts(const std::string& svg) {
     QXmlStreamReader reader(QByteArray::fromStdString(svg));
