@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a
 # while: scripts/fuzz.sh [seconds per target, default 30]. The seed corpus is
 # the log fixtures of tests/data (for the comparison pairs of them, for the
-# plot's texts the logs as they are), and for the Parameters dialog's number
-# fields a few numbers around its limits;
+# plot's texts the logs as they are, for the fleet the fleet logs as one
+# fleet, in pairs and alone), and for the Parameters dialog's number fields a
+# few numbers around its limits;
 # what a run adds is kept in build-fuzz/corpus/. A finding fails the script and
 # leaves its input in build-fuzz/ (crash-*, leak-*, timeout-*). With
 # ZYNTREL_WERROR=ON (the test command) a compiler warning fails the build.
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
 dir=build-fuzz
-targets=(log_reader_fuzz compare_fuzz field_number_fuzz plot_text_fuzz)
+targets=(log_reader_fuzz compare_fuzz field_number_fuzz plot_text_fuzz fleet_fuzz)
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZYNTREL_FUZZ=ON \
   -DZYNTREL_TESTS=OFF -DZYNTREL_BENCH=OFF -DZYNTREL_WERROR="${ZYNTREL_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
@@ -25,6 +26,18 @@ cp tests/data/*.txt "$seeds/plot_text_fuzz/"
 for a in tests/data/*.txt; do
   for b in tests/data/reader_one.txt tests/data/reader_three.txt; do
     { cat "$a"; printf '\n=== log B ===\n'; cat "$b"; } > "$seeds/compare_fuzz/$(basename "$a" .txt)-$(basename "$b")"
+  done
+done
+
+fleet=(tests/data/fleet_*.txt)
+{
+  cat "${fleet[0]}"
+  for log in "${fleet[@]:1}"; do printf '\n=== log ===\n'; cat "$log"; done
+} > "$seeds/fleet_fuzz/fleet"
+for a in "${fleet[@]}"; do
+  cp "$a" "$seeds/fleet_fuzz/"
+  for b in "${fleet[@]}"; do
+    [ "$a" = "$b" ] || { cat "$a"; printf '\n=== log ===\n'; cat "$b"; } > "$seeds/fleet_fuzz/$(basename "$a" .txt)-$(basename "$b")"
   done
 done
 
