@@ -11,7 +11,8 @@
 //   the group says; one without is in none;
 // - an outlier's group judges its size: at least fleetGroupMinimum of its
 //   members have a time there, counted from their records;
-// - every ratio is finite, an outlier's at least 1 + fleetSlowerMinimum
+// - every ratio (each entry's at each size, each outlier's) and every
+//   group's median is finite, an outlier's ratio at least 1 + fleetSlowerMinimum
 //   (to the rounding the analysis allows), and the outliers come worst first.
 #include <algorithm>
 #include <cmath>
@@ -103,12 +104,17 @@ FzVerdict FzJudge(const std::vector<FzEntry>& read, const std::vector<size_t>& o
         const FzEntry& source = read[order[e]];
         FUZZ_CHECK(source.fleet.readable ? entry.group >= 0 && entry.group < report.groupCount : entry.group == -1);
         FUZZ_CHECK(std::isfinite(entry.worstRatio) && entry.worstRatio >= 0.0);
+        for (int32_t p = 0; p < 2; p++)
+            for (int32_t i = 0; i < sizeCountMax; i++)
+                FUZZ_CHECK(std::isfinite(entry.ratio[p][i]) && entry.ratio[p][i] >= 0.0);
         if (entry.group >= 0) members[static_cast<size_t>(entry.group)].insert({source.log, source.number});
     }
     for (int32_t g = 0; g < report.groupCount; g++) {
         const std::set<FzKey>& group = members[static_cast<size_t>(g)];
         FUZZ_CHECK(!group.empty());
         FUZZ_CHECK(static_cast<size_t>(report.groups[g].entryCount) == group.size());
+        for (int32_t p = 0; p < 2; p++)
+            for (int32_t i = 0; i < sizeCountMax; i++) FUZZ_CHECK(std::isfinite(report.groups[g].medianMs[p][i]));
         verdict.groups.insert(group);
     }
     for (int32_t k = 0; k < report.outlierCount; k++) {
