@@ -3,9 +3,9 @@
 // The options are parsed as text: bytes that are not UTF-8 would turn into
 // other characters, and a name into the name of another file. Such an
 // argument keeps a mark that no argument can hold (a NUL) after its text,
-// so that once parsed it is known for what it became: a log of table or
-// fleet, which is named as unreadable while the others are read, or
-// anything else, which is a usage error.
+// so that once parsed it is known for what it became: a log of fleet,
+// which is named as unreadable while the fleet's other logs are judged, or
+// anything else, a log of table included, which is a usage error.
 #include <QStringDecoder>
 
 #include <cstring>
@@ -37,7 +37,7 @@ QString ArgumentText(const QString& argument) {
 }
 
 bool ArgumentsAreText(const QStringList& arguments, const BatchOptions& options, bool parsed, QString* reason) {
-    const bool readsLogs = parsed && (options.command == "table" || options.command == "fleet");
+    const bool readsLogs = parsed && options.command == "fleet";
     const QStringList outputs = {options.logFile, options.jsonFile, options.bmpFile,
                                  options.pngFile, options.plotFile, options.csvFile};
     for (qsizetype k = 1; k < arguments.size(); k++) {

@@ -30,7 +30,7 @@
 //   standard_output.cpp stdout checked to its close, "-" as an output, a reader that has gone
 //   file_messages.cpp SayFileFailure, FileReasonAfter: a failed file named, with the system's reason
 //   argument_names.cpp CommandLineArguments, IsNotText, ArgumentText, ArgumentsAreText: names that are
-//                    not text refused, or as logs of table and fleet named unreadable
+//                    not text refused, or as logs of fleet named unreadable
 #pragma once
 
 #include <QList>
@@ -381,7 +381,7 @@ bool IsNotText(const QString& argument);
 // The argument as it may be shown: without its mark.
 QString ArgumentText(const QString& argument);
 // False, with a reason, when an argument that is not UTF-8 is anything but
-// a log of table or fleet (such a log is named unreadable when read): as a
+// a log of fleet (such a log is named unreadable when read): as a
 // file name it would name another file. `parsed`: the options were parsed
 // from `arguments`; when not, every such argument is refused.
 bool ArgumentsAreText(const QStringList& arguments, const BatchOptions& options, bool parsed, QString* reason);

@@ -280,8 +280,9 @@ TEST_F(BatchFiles, FailuresSayWhy) {
 // One line for each fault, naming the file as the command line gave it, and
 // the status of what the command could still do: a log beyond the reader's
 // limit; names that end in a slash, said as the system says them; names
-// that are not UTF-8, shown as every name is: a log of table or fleet is
-// unreadable and the others are read, anything else is a usage error.
+// that are not UTF-8, shown as every name is: a log of fleet is unreadable
+// and the others are read, anything else (a log of table too) is a usage
+// error.
 TEST_F(BatchFiles, EachFaultIsOneLineNamingTheFileAsGiven) {
     std::ofstream(folder / "here" / "file.txt") << "a file, not a folder";
     { std::ofstream(folder / "big.txt") << "x"; }
@@ -306,7 +307,8 @@ TEST_F(BatchFiles, EachFaultIsOneLineNamingTheFileAsGiven) {
         {"show here/file.txt/", 1, "here/file.txt/: Cannot open graph log file (Not a directory)\n", ""},
         {"compare a.txt here/", 1, "here/: Cannot open graph log file (Is a directory)\n", ""},
         {"show $'esc\\x1b[31mred\\xff.txt'", 2, "zyntrel-batch: argument 2 (esc\\x1b[31mred\uFFFD.txt)" + usage, ""},
-        {"table $'esc\\x1b[31mred\\xff.txt' a.txt", 1, "esc\\x1b[31mred\uFFFD.txt" + notText, tableOfA},
+        {"table $'esc\\x1b[31mred\\xff.txt'", 2, "zyntrel-batch: argument 2 (esc\\x1b[31mred\uFFFD.txt)" + usage, ""},
+        {"table a.txt $'\\xff.txt'", 2, "zyntrel-batch: argument 3 (\uFFFD.txt)" + usage, ""},
         {"fleet a.txt $'\\xff.txt'", 1, "\uFFFD.txt" + notText, fleetOfA},
         {"fleet $'\\xff.txt'", 1, "\uFFFD.txt" + notText, ""},
         {"fleet a.txt $'\\xff.txt' --csv $'\\xff.csv'", 2, "zyntrel-batch: argument 5 (\uFFFD.csv)" + usage, ""},
