@@ -10,6 +10,11 @@ set -euo pipefail
 folder=$1
 shift
 mkdir -p "$folder"
+# One maker at a time in a folder (ctest runs side by side share it): a
+# locale is made aside and renamed into place whole, so that a locale in
+# place is never removed or replaced under a test that is using it.
+exec 9>"$folder/.make_locales.lock"
+flock 9
 for name in "$@"; do
   target="$folder/$name.UTF-8"
   if [ ! -f "$target/LC_IDENTIFICATION" ]; then
@@ -20,8 +25,8 @@ for name in "$@"; do
       echo "make_locales: localedef cannot make $name.UTF-8 (the locales package gives its sources)" >&2
       exit 1
     }
-    rm -rf "$target"
-    mv "$partial" "$target"
+    rm -rf "$target" # an incomplete one, left by a maker that was stopped
+    mv -T "$partial" "$target"
   fi
   point=$(LOCPATH="$folder" LC_ALL="$name.UTF-8" locale -k decimal_point 2>&1)
   [ "$point" = 'decimal_point=","' ] || { echo "make_locales: $name.UTF-8 gives $point" >&2; exit 1; }
