@@ -5,9 +5,14 @@ void AnalyseRecord(ResultRecord* record, const PlatformCache* caches, int32_t ca
     CacheAnalysis* analysis = &record->analysis;
     *analysis = CacheAnalysis{};
     SetAnalysisCaches(analysis, caches, cacheCount);
+    if (record->probed) {
+        FindProbeLevels(&record->probeCurve, caches, cacheCount, &record->probeFindings);
+        SetProbeEdges(analysis, &record->probeFindings);
+    }
     FillSizeFigures(analysis, 0, record);
     FillSizeFigures(analysis, 1, record);
     FindDrops(analysis);
+    JudgeDrops(analysis);
     FindLevelFigures(analysis);
     JudgeNoise(analysis, record->noiseRead ? &record->noise : nullptr, &record->verdict);
 }

@@ -16,8 +16,8 @@
 // only format.
 //
 // Contents, by the file that defines them:
-//   figures.cpp        PercentOf (here), Mflops, AtTimerResolution, AsLogged, FieldRounding, PassSpread,
-//                      MedianOf, WorkingSetBytes, OctavesApart
+//   figures.cpp        PercentOf (here), Mflops, AtTimerResolution, TimerRounding, AsLogged, FieldRounding,
+//                      PassSpread, MedianOf, WorkingSetBytes, OctavesApart
 //   levels.cpp         CacheHoldsData, DataLevels, SetAnalysisCaches, LevelCapacity, HoldingLevel,
 //                      LevelName, FormatBytes
 //   size_figures.cpp   FillSizeFigures: each size's minimum, MFLOPS, spread, rounding, level
@@ -34,7 +34,8 @@
 //   result_record.cpp  ResultRecord, RecordOfRun, RecordOfLogEntry: a run or a logged entry as
 //                      one record, the one its reports format
 //   analyse.cpp        AnalyseRecord: all of it for a record
-//   fleet_entry.cpp    ReadProcessorLine, FillFleetEntry: a logged entry as the fleet report sees it
+//   fleet_entry.cpp    ReadProcessorLine, NoteThisProcessor, FillFleetEntry: a logged entry's processor,
+//                      and the entry as the fleet report sees it
 //   fleet_groups.cpp   fleetMhzTolerance, GroupFleet: entries grouped by processor and edition
 //   fleet_outliers.cpp fleetGroupMinimum, fleetSlowerMinimum, GroupJudges, SlowerThanItsGroup,
 //                      JudgeFleet: each entry against its group's median, the outliers worst first
@@ -60,15 +61,18 @@ double Mflops(int32_t sizeIndex, double minimumMs);
 // Milliseconds rounded to the performance counter's resolution, so that the
 // shortest text of the double is the timer's own digits.
 double AtTimerResolution(double ms);
+// What that resolution can make `ms` off by, over `ms`: half a tick.
+double TimerRounding(double ms);
 // Milliseconds as the log's 7-character field holds them: to 3 decimals
 // below 1 ms, 2 below 10, 1 below 100, whole above.
 double AsLogged(double ms);
 // What the log's field of `ms` can be off by, over `ms`: half its last
 // digit (0.0005 below 1 ms, 0.005 below 10 ...). 0.006 is +-8.3%.
 double FieldRounding(double ms);
-// The spread of a size's passes (milliseconds of each), as logged:
-// second-fastest over fastest, less 1 (0.031 is 3.1%); 0.0 with fewer than
-// two timed passes.
+// The spread of a size's passes (milliseconds of each) at the timer's
+// resolution, the times the JSON document gives: second-fastest over
+// fastest, less 1 (0.031 is 3.1%); 0.0 with fewer than two timed passes.
+// A logged entry's times are its fields, which that resolution keeps.
 double PassSpread(const double passMs[tableColumns], int32_t passes);
 // The median of `count` values, which it sorts in place; 0.0 for none.
 double MedianOf(double* values, int32_t count);
@@ -88,11 +92,11 @@ struct SizeFigure {
     int32_t sizeIndex;
     int32_t sizeK;
     int32_t passesTimed;  // passes with a value
-    double minimumMs;     // of one transform, the fastest pass as logged; 0.0 not measured
+    double minimumMs;     // of one transform, the fastest pass (measured, or as logged); 0.0 not measured
     double timedMs;       // of every timed pass
     double mflops;        // of the minimum; 0.0 not measured
     double spread;        // PassSpread
-    double rounding;      // FieldRounding of the minimum
+    double rounding;      // what the minimum can be off by: TimerRounding, or FieldRounding of a logged one
     int64_t workingSetBytes;
     int32_t level;  // the smallest data or unified level that holds the working set
 };
@@ -105,9 +109,10 @@ struct Drop {
     int64_t workingSetBytes;
     double mflopsBefore, mflopsAfter;
     double fallPercent;
-    int32_t outgrown;  // the level it leaves; levelUnknown for none
-    int32_t inside;    // else the level it lies inside (levelMemory beyond them); levelUnknown for none
-    int32_t cause;     // DropCause; dropCauseNone until JudgeDrops
+    // Set by JudgeDrops:
+    int32_t cause;     // DropCause; dropCauseNone until judged
+    int32_t outgrown;  // a cache drop's level that it leaves; levelUnknown for the others
+    int32_t inside;    // the others' level they lie inside (levelMemory beyond them); levelUnknown for none
 };
 
 // A data or unified cache level: its nominal capacity, its plateau and the
@@ -119,7 +124,7 @@ struct LevelFigures {
     int32_t sizesIn[2];           // measured sizes whose working set fits it but not the level below
     double plateauMflops[2];      // their median MFLOPS, per precision; 0.0 for none
     int64_t reachBytes[2];        // per precision; 0 for none
-    int32_t reachAtDrop[2];       // 1: a drop inside or leaving the level ended that precision's plateau
+    int32_t reachAtDrop[2];       // 1: a cache drop out of the level ended that precision's plateau
     int32_t reachAtRangeEnd[2];   // 1: no drop ended it, and the run measured no larger size
     int64_t effectiveBytes;       // the larger of reachBytes; 0 when the run measured no size in it
     int32_t effectiveAtDrop;      // reachAtDrop of the precision that gives effectiveBytes
@@ -139,6 +144,10 @@ struct CacheAnalysis {
     int32_t dropCount;  // single precision's, then double precision's
     Drop drops[2 * sizeCountMax];
     char dropsUnjudged[64];  // why no drop was judged (JudgeDrops); empty when they were
+    int32_t loggedTimes;     // 1: the sizes' figures are of a log's fields, else of the times measured
+    // The sizes whose logged minimum has one or two significant digits, in
+    // K (either precision), first and last; 0 for none.
+    int32_t coarseFirstK, coarseLastK;
 };
 
 // A data or unified cache, not an instruction cache.
@@ -175,7 +184,7 @@ inline constexpr double dropFallMinimum = 0.10;
 // than the noise of both (twice the spread of each one's passes) and than
 // what the log's rounding of both can explain.
 bool FallIsReal(double fall, const SizeFigure* a, const SizeFigure* b);
-// The real drops of both precisions, with the level each leaves or lies in.
+// The real drops of both precisions, not yet judged (JudgeDrops).
 void FindDrops(CacheAnalysis* analysis);
 
 // ---- causes.cpp --------------------------------------------------------------
@@ -200,7 +209,8 @@ void JudgeDrops(CacheAnalysis* analysis);
 
 // ---- reach.cpp ---------------------------------------------------------------
 
-// Each level's plateau and reach, from the sizes and the drops.
+// Each level's plateau and reach, from the sizes and the judged drops
+// (JudgeDrops): only a cache drop out of a level ends its reach.
 void FindLevelFigures(CacheAnalysis* analysis);
 
 // ---- plateaus.cpp ------------------------------------------------------------
@@ -299,23 +309,45 @@ double NeighbourBusyShare(const RunNoise* noise);
 // neighbour, and which size; -1 when there is none.
 double NeighbourBusyMaximum(const RunNoise* noise, int32_t* precision, int32_t* sizeIndex);
 // Busy neighbours, counted in whole processors (share times their number),
-// that disturb a run: one processor streaming through memory beside it
-// takes a part of the shared cache and of memory's bandwidth that moves
-// the last level's edge by an octave, far beyond a drop's 10%.
+// that disturb a run: one processor's worth of work beside it the whole
+// time means the run did not have its last-level cache and memory to
+// itself. Two programs share a cache about evenly, so even one busy
+// neighbour halves what the run can hold there, an octave of the last
+// level's edge, far beyond a drop's 10%.
 inline constexpr double disturbedNeighbourProcessors = 1.0;
 bool NeighboursDisturbed(const RunNoise* noise);
 
 // Beyond these a run is disturbed: the hypervisor's share of the timed time
-// (beyond one tick of its counter), a size's spread beyond its field's
-// rounding.
+// (beyond one tick of its counter); and when at least disturbedSpreadShare
+// of its sizes (of those with two timed passes or more) spread beyond
+// disturbedSpread, past their rounding. A size's two fastest passes that
+// differ by as much as the smallest drop leave its minimum resting on one
+// quiet pass, or on none. One such size is a burst, which the minimum over
+// passes is there for, and a quiet run has one now and then; half of the
+// sizes so is noise that lasted through the run, as large as what the
+// block reports.
 inline constexpr double disturbedStealShare = 0.01;
-inline constexpr double disturbedSpread = 0.10;
+inline constexpr double disturbedSpread = dropFallMinimum;
+inline constexpr double disturbedSpreadShare = 0.5;
 
+inline constexpr int32_t noiseReasonMax = 3;
 struct NoiseVerdict {
     int32_t disturbed;
     double timedMs;     // every pass of the result set
     double stealShare;  // stealMs over timedMs; 0.0 when unknown
-    char reason[200];   // why, for a person; empty when not disturbed
+    // The neighbours: NeighbourBusyShare and NeighbourBusyMaximum, their
+    // number; -1 each where nothing was read (a logged entry, no neighbours).
+    double neighbourBusyShare;
+    double neighbourBusyMaximum;
+    int32_t maximumPrecision, maximumSizeIndex;
+    int32_t neighbourCount;
+    // The sizes whose passes spread beyond disturbedSpread past their
+    // rounding, of those with two timed passes or more.
+    int32_t spreadSizes, spreadJudged;
+    // Why it is disturbed, for a person, one text a rule that found it so;
+    // none when it is not.
+    int32_t reasonCount;
+    char reasons[noiseReasonMax][200];
 };
 // The verdict on the result set of `analysis`; `noise` null when nothing was
 // read (a logged entry): then only the spreads count.
@@ -371,19 +403,38 @@ struct ResultRecord {
     int32_t noiseRead;       // a run: the noise was read around its steps
     RunNoise noise;
     NoiseVerdict verdict;
+
+    // The capacity probe of cacheProcessor that the caches were read
+    // against (after a run, or on this machine for a logged entry).
+    int32_t probed;         // 1: a curve, and the levels found in it; 0: the nominal sizes
+    char probeAbsent[200];  // then why, for a person ("--no-probe"); may be empty
+    ProbeCurve probeCurve;
+    ProbeFindings probeFindings;
+    // A logged entry read on this machine (NoteThisProcessor): 1 when the
+    // entry's processor line names another processor than thisCpuText.
+    int32_t otherProcessor;
+    char thisCpuText[200];
+};
+
+// The probe a record's caches are read against: a curve, or why there is none.
+struct RecordProbe {
+    const ProbeCurve* curve;  // null: none
+    const char* absent;       // then why, for a person; null: nothing to say
 };
 
 // The run in the shared records and runNoise; its caches are those of
-// `cacheProcessor` (-1: none).
-void RecordOfRun(ResultRecord* record, int32_t completed, int32_t cacheProcessor);
+// `cacheProcessor` (-1: none), read against `probe` (null: none).
+void RecordOfRun(ResultRecord* record, int32_t completed, int32_t cacheProcessor, const RecordProbe* probe = nullptr);
 // A logged entry, read against the caches of `cacheProcessor` of this
-// machine (-1: none; a log does not record its machine's).
-void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cacheProcessor);
+// machine (-1: none; a log does not record its machine's) and `probe`.
+void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cacheProcessor,
+                      const RecordProbe* probe = nullptr);
 
 // ---- analyse.cpp -------------------------------------------------------------
 
 // The whole analysis of the record's times against `caches` (null: none
-// known), and the verdict on its noise.
+// known) and, where the record was probed, the levels its probe found
+// against them; and the verdict on its noise.
 void AnalyseRecord(ResultRecord* record, const PlatformCache* caches, int32_t cacheCount);
 
 // ---- fleet_entry.cpp ---------------------------------------------------------
@@ -398,6 +449,12 @@ struct FleetProcessor {
     char line[200];  // as logged, without the blanks around it
 };
 void ReadProcessorLine(const char* line, FleetProcessor* out);
+// Sets the record's otherProcessor and thisCpuText: whether its processor
+// line and this machine's (`thisCpuText`, as a run would log it) name
+// different processors: another vendor, features or model code (the
+// clocks are measured, and differ a little), or, where either line has
+// another form, another line.
+void NoteThisProcessor(ResultRecord* record, const char* thisCpuText);
 
 // One logged entry of a fleet, and what the report finds for it.
 struct FleetEntry {

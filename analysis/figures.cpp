@@ -14,12 +14,23 @@ double Mflops(int32_t sizeIndex, double minimumMs) {
     return std::round(5.0 * n * std::log2(n) / microseconds * 10.0) / 10.0;
 }
 
-double AtTimerResolution(double ms) {
-    // The decimals of a millisecond that one tick of the counter spans.
+namespace {
+
+// The decimals of a millisecond that one tick of the counter spans, as a power of ten.
+double TimerScale() {
     double scale = 1.0;
     for (double ticksPerMs = PlatformCounterFrequency() / 1000.0; scale < ticksPerMs && scale < 1e12;) scale *= 10.0;
+    return scale;
+}
+
+}  // namespace
+
+double AtTimerResolution(double ms) {
+    const double scale = TimerScale();
     return std::round(ms * scale) / scale;
 }
+
+double TimerRounding(double ms) { return ms > 0.0 ? 0.5 / TimerScale() / ms : 0.0; }
 
 double AsLogged(double ms) {
     if (!(ms > 0.0)) return 0.0;
@@ -38,7 +49,7 @@ double FieldRounding(double ms) {
 double PassSpread(const double passMs[tableColumns], int32_t passes) {
     double fastest = 0.0, second = 0.0;
     for (int32_t j = 0; j < std::min(passes, tableColumns); j++) {
-        double v = AsLogged(passMs[j]);
+        double v = AtTimerResolution(passMs[j]);
         if (!(v > 0.0)) continue;
         if (fastest == 0.0 || v < fastest) {
             second = fastest;

@@ -130,39 +130,74 @@ void ReadNoiseAfterStep() {
     runNoise.lastSwitches = switches;
 }
 
+namespace {
+
+void AddReason(NoiseVerdict* verdict, const char* text) {
+    if (verdict->reasonCount < noiseReasonMax)
+        PlatformFormatC(verdict->reasons[verdict->reasonCount++], sizeof verdict->reasons[0], "%s", text);
+}
+
+}  // namespace
+
 void JudgeNoise(const CacheAnalysis* analysis, const RunNoise* noise, NoiseVerdict* verdict) {
     *verdict = NoiseVerdict{};
+    verdict->neighbourBusyShare = verdict->neighbourBusyMaximum = -1.0;
+    verdict->maximumPrecision = verdict->maximumSizeIndex = -1;
     for (int32_t precision = 0; precision < 2; precision++)
         for (int32_t k = 0; k < analysis->sizeCount[precision]; k++)
             verdict->timedMs += analysis->sizes[precision][k].timedMs;
-    char steal[96] = "", spread[96] = "";
+    char text[200];
     if (noise && noise->stealMs >= 0 && verdict->timedMs > 0.0) {
         verdict->stealShare = static_cast<double>(noise->stealMs) / verdict->timedMs;
         // Steal is counted in ticks: only what lies beyond one tick is sure.
         int64_t sure = noise->stealMs - PlatformStealResolutionMs();
-        if (static_cast<double>(sure) > disturbedStealShare * verdict->timedMs)
-            PlatformFormatC(steal, sizeof steal, "the hypervisor took %.1f%% of the timed time (%lld ms)",
+        if (static_cast<double>(sure) > disturbedStealShare * verdict->timedMs) {
+            PlatformFormatC(text, sizeof text, "the hypervisor took %.1f%% of the timed time (%lld ms)",
                             verdict->stealShare * 100.0, static_cast<long long>(noise->stealMs));
+            AddReason(verdict, text);
+        }
     }
-    // The spread that the fields' rounding cannot explain: the fastest and
-    // the second pass may each be off by the rounding.
+    if (noise) {
+        verdict->neighbourBusyShare = NeighbourBusyShare(noise);
+        verdict->neighbourBusyMaximum =
+            NeighbourBusyMaximum(noise, &verdict->maximumPrecision, &verdict->maximumSizeIndex);
+        verdict->neighbourCount = noise->neighbourCount;
+        if (NeighboursDisturbed(noise)) {
+            char most[48] = "";
+            if (verdict->neighbourBusyMaximum >= 0.0)
+                PlatformFormatC(most, sizeof most, "; %d%% during %s %dK", PercentOf(verdict->neighbourBusyMaximum),
+                                verdict->maximumPrecision ? "DP" : "SP", SizeKOf(verdict->maximumSizeIndex));
+            PlatformFormatC(text, sizeof text,
+                            "the %d other processors of its last-level cache were busy %d%% of the time "
+                            "(%.1f processors' worth%s)",
+                            noise->neighbourCount, PercentOf(verdict->neighbourBusyShare),
+                            verdict->neighbourBusyShare * noise->neighbourCount, most);
+            AddReason(verdict, text);
+        }
+    }
+    // The spread that the rounding cannot explain: the fastest and the
+    // second pass may each be off by the rounding.
     const SizeFigure* worst = nullptr;
     int32_t worstPrecision = 0;
-    double worstExcess = disturbedSpread;
     for (int32_t precision = 0; precision < 2; precision++)
         for (int32_t k = 0; k < analysis->sizeCount[precision]; k++) {
             const SizeFigure* size = &analysis->sizes[precision][k];
-            double excess = size->spread - 2.0 * size->rounding;
-            if (size->passesTimed >= 2 && excess > worstExcess) {
+            if (size->passesTimed < 2) continue;
+            verdict->spreadJudged++;
+            const double excess = size->spread - 2.0 * size->rounding;
+            // MFLOPS and spreads come to a few digits: a spread of exactly 10% must not be lost in binary.
+            if (excess < disturbedSpread - 1e-9) continue;
+            verdict->spreadSizes++;
+            if (!worst || size->spread > worst->spread) {
                 worst = size;
                 worstPrecision = precision;
-                worstExcess = excess;
             }
         }
-    if (worst)
-        PlatformFormatC(spread, sizeof spread, "%s %dK's passes spread %.0f%%", worstPrecision ? "DP" : "SP",
-                        worst->sizeK, worst->spread * 100.0);
-    verdict->disturbed = steal[0] != '\0' || spread[0] != '\0';
-    PlatformFormatC(verdict->reason, sizeof verdict->reason, "%s%s%s", steal, steal[0] && spread[0] ? ", and " : "",
-                    spread);
+    if (worst && verdict->spreadSizes >= disturbedSpreadShare * verdict->spreadJudged) {
+        PlatformFormatC(text, sizeof text, "%d of its %d sizes' passes spread %d%% or more (%s %dK's %.0f%%)",
+                        verdict->spreadSizes, verdict->spreadJudged, PercentOf(disturbedSpread),
+                        worstPrecision ? "DP" : "SP", worst->sizeK, worst->spread * 100.0);
+        AddReason(verdict, text);
+    }
+    verdict->disturbed = verdict->reasonCount > 0;
 }

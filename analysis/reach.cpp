@@ -6,9 +6,9 @@
 // size that fits it before the first drop that ends it; with no such drop,
 // the largest working set measured that fits it, and when no larger size
 // was measured the reach ended with the run's range, not with the cache.
-// Once the drops' causes are judged (JudgeDrops), only a cache drop out of
-// the level ends it; before, any drop that lies inside it or leaves it.
-// Both precisions measure the same caches, so the level's effective reach
+// Only a drop whose cause is the cache (JudgeDrops) out of the level ends
+// it: a fall of the driver, of one precision or unexplained is listed, and
+// never moves a reach. Both precisions measure the same caches, so the level's effective reach
 // is the larger of theirs.
 #include <algorithm>
 
@@ -16,16 +16,14 @@
 
 namespace {
 
-// The first drop of `precision` blamed on `level`, as an index into the
+// The first cache drop of `precision` out of `level`, as an index into the
 // precision's sizes; `count` when there is none.
 int32_t FirstDropAt(const CacheAnalysis* analysis, int32_t precision, int32_t level) {
     const int32_t count = analysis->sizeCount[precision];
     int32_t first = count;
     for (int32_t d = 0; d < analysis->dropCount; d++) {
         const Drop& drop = analysis->drops[d];
-        const bool ends = drop.cause == dropCauseNone ? drop.outgrown == level || drop.inside == level
-                                                      : drop.cause == dropCauseCache && drop.outgrown == level;
-        if (drop.precision != precision || !ends) continue;
+        if (drop.precision != precision || drop.cause != dropCauseCache || drop.outgrown != level) continue;
         for (int32_t k = 0; k < count; k++)
             if (analysis->sizes[precision][k].sizeIndex == drop.sizeIndex) first = std::min(first, k);
     }

@@ -25,6 +25,13 @@ void TakeTimes(ResultRecord* record, const double sp[sizeCountMax][tableColumns]
         }
 }
 
+void TakeProbe(ResultRecord* record, const RecordProbe* probe) {
+    record->probed = probe && probe->curve;
+    if (record->probed) record->probeCurve = *probe->curve;
+    snprintf(record->probeAbsent, sizeof record->probeAbsent, "%s",
+             probe && !probe->curve && probe->absent ? probe->absent : "");
+}
+
 // The analysis against the caches of `processor`, or against none (-1).
 void Analyse(ResultRecord* record, int32_t processor) {
     record->cacheProcessor = processor;
@@ -39,7 +46,7 @@ void Analyse(ResultRecord* record, int32_t processor) {
 
 }  // namespace
 
-void RecordOfRun(ResultRecord* record, int32_t completed, int32_t cacheProcessor) {
+void RecordOfRun(ResultRecord* record, int32_t completed, int32_t cacheProcessor, const RecordProbe* probe) {
     *record = ResultRecord{};
     record->readable = 1;
     record->completed = completed;
@@ -67,10 +74,11 @@ void RecordOfRun(ResultRecord* record, int32_t completed, int32_t cacheProcessor
     snprintf(record->dpCheckText, sizeof record->dpCheckText, "%s", resultsTable.dpCheckText);
     record->noiseRead = 1;
     record->noise = runNoise;
+    TakeProbe(record, probe);
     Analyse(record, cacheProcessor);
 }
 
-void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cacheProcessor) {
+void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cacheProcessor, const RecordProbe* probe) {
     *record = ResultRecord{};
     record->logged = 1;
     record->readable = entry->readable;
@@ -89,5 +97,6 @@ void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cache
     record->maxSizeIndex = entry->settings.maxSizeIndex;
     record->maxSeconds = entry->settings.maxSeconds;
     TakeTimes(record, entry->sp, entry->dp);
+    TakeProbe(record, probe);
     Analyse(record, cacheProcessor);
 }

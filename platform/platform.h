@@ -25,7 +25,7 @@
 //   memory.h         aligned blocks, whole pages, and huge pages where the system offers them
 //   caches.h         the processor caches and frequency governors the kernel describes, who shares
 //                    the last level
-//   processors.h     the start processor, the current one, the available ones, pinning
+//   processors.h     the start processor, the current one, the available ones, pinning and back
 //   noise.h          the time others took: steal, involuntary switches, each processor's busy time
 //   window.h         the main window, its messages, message boxes and the Esc key state
 //   dialogs.h        modal dialogs from templates and their controls

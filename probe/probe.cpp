@@ -76,22 +76,8 @@ void FillPoint(int64_t bytes, const PointState& state, ProbePoint* point) {
     point->latencyAgreed = RepeatsAgree(&state.chase);
 }
 
-}  // namespace
-
-void DefaultProbeSettings(int32_t cpu, ProbeSettings* settings) {
-    PlatformCache caches[platformCacheMax];
-    const int32_t count = PlatformReadCaches(nullptr, cpu, caches, platformCacheMax);
-    int64_t largest = 0;
-    for (int32_t k = 0; k < count; k++) largest = std::max(largest, caches[k].bytes);
-    *settings = ProbeSettings{};
-    settings->cpu = cpu;
-    settings->mostBytes = ProbeMostBytes(largest, PlatformMemoryStatus().availBytes);
-    settings->perOctave = probeSizesPerOctave;
-    settings->pointCapMs = probePointCapMs;
-    settings->budgetMs = probeBudgetMs;
-}
-
-int32_t RunProbe(const ProbeSettings* settings, ProbeCurve* curve) {
+// The probe proper, pinned to settings->cpu.
+int32_t ProbePinned(const ProbeSettings* settings, ProbeCurve* curve) {
     const int64_t start = PlatformCounter();
     *curve = ProbeCurve{};
     curve->cpu = settings->cpu;
@@ -148,4 +134,30 @@ int32_t RunProbe(const ProbeSettings* settings, ProbeCurve* curve) {
     PlatformFreeAligned(order);
     curve->seconds = NanosecondsSince(start) / 1e9;
     return 1;
+}
+
+}  // namespace
+
+void DefaultProbeSettings(int32_t cpu, ProbeSettings* settings) {
+    PlatformCache caches[platformCacheMax];
+    const int32_t count = PlatformReadCaches(nullptr, cpu, caches, platformCacheMax);
+    int64_t largest = 0;
+    for (int32_t k = 0; k < count; k++) largest = std::max(largest, caches[k].bytes);
+    *settings = ProbeSettings{};
+    settings->cpu = cpu;
+    settings->mostBytes = ProbeMostBytes(largest, PlatformMemoryStatus().availBytes);
+    settings->perOctave = probeSizesPerOctave;
+    settings->pointCapMs = probePointCapMs;
+    settings->budgetMs = probeBudgetMs;
+}
+
+int32_t RunProbe(const ProbeSettings* settings, ProbeCurve* curve) {
+    PlatformAffinity affinity;
+    PlatformSaveAffinity(&affinity);
+    const int32_t measured = ProbePinned(settings, curve);
+    // A probe pinned to the processor the process was pinned to changes nothing.
+    if (!PlatformRestoreAffinity(&affinity) && affinity.known)
+        snprintf(curve->affinityLost, sizeof curve->affinityLost,
+                 "the processors this program may run on could not be given back");
+    return measured;
 }

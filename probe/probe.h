@@ -116,16 +116,18 @@ struct ProbeCurve {
     char hugePageMode[16];  // the system's: "always", "madvise", "never"; empty when unknown
     int32_t pointCount;
     ProbePoint points[probePointMax];
-    int32_t budgetSpent;  // 1: the budget ended the curve before mostBytes
-    int32_t stopped;      // 1: stopAsked ended it
-    double seconds;       // all of it, the buffer and the cycles included
-    char failure[200];    // why there is no curve; empty when there is one
+    int32_t budgetSpent;    // 1: the budget ended the curve before mostBytes
+    int32_t stopped;        // 1: stopAsked ended it
+    double seconds;         // all of it, the buffer and the cycles included
+    char failure[200];      // why there is no curve; empty when there is one
+    char affinityLost[80];  // why the process stays pinned after it; empty when it does not
 };
 
 // The settings of a default probe of processor `cpu`: to twice the largest
 // cache it reports, within this machine's memory.
 void DefaultProbeSettings(int32_t cpu, ProbeSettings* settings);
-// Pins the process to settings->cpu and measures the curve; 0 with
-// curve->failure set when it could not (a processor it may not run on, no
-// memory for the buffer).
+// Pins the process to settings->cpu, measures the curve, and lets the
+// process run on the processors it had before again (curve->affinityLost
+// says when the system refused); 0 with curve->failure set when it could
+// not measure (a processor it may not run on, no memory for the buffer).
 int32_t RunProbe(const ProbeSettings* settings, ProbeCurve* curve);

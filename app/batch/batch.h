@@ -8,8 +8,9 @@
 //   log_commands.cpp ShowCommand, CompareCommand
 //   table_command.cpp TableCommand: zyntrel-batch table, one row per logged run
 //   fleet_command.cpp FleetCommand: zyntrel-batch fleet, the entries of many machines against their peers
-//   probe_command.cpp ProbeCommand, MeasureProbe, PrintProbeTable, PrintProbeBlock, ProbeJson:
-//                    zyntrel-batch probe, one processor's capacity probe
+//   probe_command.cpp ProbeCommand, MeasureProbe, ProbeForRecord, PrintProbeTable, PrintProbeBlock,
+//                    ProbeEdgeText, ProbePagesText, ProbeInterval, ProbeJson: zyntrel-batch probe, one
+//                    processor's capacity probe, and the probe after a run or for an entry shown
 //   log_entries.cpp  ReadEveryEntry, EntryNote: every entry of many logs, damaged ones noted
 //   columns.cpp      PrintColumns: rows of texts as columns on stdout
 //   csv.cpp          CsvRecord, CsvText, WriteCsvFile: RFC 4180 records
@@ -40,6 +41,7 @@
 #include "analysis/analysis.h"
 #include "results/results.h"
 
+class QJsonArray;
 class QJsonObject;
 
 // Exit statuses.
@@ -87,6 +89,8 @@ struct BatchOptions {
     int cpu = -1;           // run: the processor the run is pinned to; -1 not pinned; probe: the one probed
     QString plotFile;       // run, show, fleet, probe: the plot, PNG by the name's ending, else SVG
     bool caches = false;    // show: this machine's caches in the block after the table, the JSON and the plot
+    bool probe = true;      // run: probe the run's processor after it (--no-probe: not); show: probe this
+                            // machine (--probe, which implies --caches)
     QStringList inputLogs;  // table, fleet: the logs, in order
     QString csvFile;        // table, fleet: the rows also as CSV
 };
@@ -146,8 +150,18 @@ void PrintProbeTable(const ProbeReport& report);
 // it measured, its plateau's latency and bandwidth, and the steps no
 // reported cache explains.
 void PrintProbeBlock(const ProbeReport& report);
+// The probe of a run's or an entry's record: processor `cpu` probed, with
+// its progress on stderr (a failure said there too); the curve, or why
+// there is none (interrupted before or during it, a failure), in *absent.
+RecordProbe ProbeForRecord(int cpu, ProbeReport* report, QByteArray* absent);
+// "45-49 KB", "939 KB-1 MB": an edge measured.
+QString ProbeEdgeText(const int64_t edge[2]);
+// "2 MB pages", or small ones and why.
+QString ProbePagesText(const ProbeCurve& curve);
+// [low, high] of an edge.
+QJsonArray ProbeInterval(const int64_t edge[2]);
 // "cpu", "pageBytes", "points" and "levels".
-QJsonObject ProbeJson(const ProbeReport& report);
+QJsonObject ProbeJson(const ProbeCurve& curve, const ProbeFindings& findings);
 
 // ---- log_entries.cpp ------------------------------------------------------
 
@@ -200,14 +214,20 @@ QByteArray JsonBytes(const QJsonObject& document);
 int ReportedProcessor();
 void SetReportedProcessor(int cpu);
 
-// The block after the table: each data cache's nominal size and this run's
-// reach in it, then the drops.
+// The block after the table: the caches, the probe the levels were read
+// against or that they hold by their nominal sizes, each data cache's
+// nominal size, measured edge and this run's reach in it, then the drops
+// with their causes, or why none was judged; for a logged entry, which of
+// its sizes the log's digits leave coarse.
 void PrintCacheBlock(const ResultRecord& record);
-// "caches", "cachesOf", "cacheProcessor", "steps" and "noise", and per size
-// row of "sp" and "dp" "spread", "workingSetBytes" and "level"; the noise's
-// figures are null where none were read (a logged entry).
+// "caches" (each data or unified one with its "edgeBytes"), "cachesOf",
+// "cacheProcessor", "steps" (each with its "cause"), "stepsUnjudged",
+// "probe" and "noise", and per size row of "sp" and "dp" "spread",
+// "workingSetBytes" and "level"; the noise's figures are null where none
+// were read (a logged entry).
 void AddCacheFigures(QJsonObject* document, const ResultRecord& record);
-// One line on stderr when the run's noise makes its figures doubtful.
+// One line on stderr when the run's noise makes its figures doubtful, with
+// every reason.
 void SayIfDisturbed(const ResultRecord& record);
 
 // ---- plot_files.cpp -----------------------------------------------------------
@@ -293,6 +313,9 @@ void ShowProgressBeforeQuestion();
 QString StepUnderWay();
 // Ends the progress line before other output.
 void EndProgress();
+// The probe of processor `cpu` begins (`curve` null) or has ended: a line
+// on a terminal that its end completes, else one line at the end.
+void ShowProbeProgress(int cpu, const ProbeCurve* curve);
 
 // ---- reports.cpp ----------------------------------------------------------
 

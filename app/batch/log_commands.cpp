@@ -15,9 +15,19 @@ int ShowCommand(const BatchOptions& options) {
     StartLogCommand();
     LogEntry entry;
     if (!LoadCommandLineEntry(options.logA, &entry)) return exitNotLogged;
-    // A log does not record its machine's caches: this machine's only when asked.
-    ResultRecord record;
-    RecordOfLogEntry(&record, &entry, options.caches ? ReportedProcessor() : -1);
+    // A log does not record its machine's caches: this machine's only when
+    // asked, by their nominal sizes or with --probe by the edges measured.
+    const int cpu = options.caches ? ReportedProcessor() : -1;
+    static ProbeReport probe;
+    QByteArray absent = "--probe measures this machine's edges";
+    RecordProbe measured{nullptr, absent.constData()};
+    if (options.probe) {
+        CollectSystemSummary();  // this machine's processor line, to tell the entry's from it
+        measured = ProbeForRecord(cpu, &probe, &absent);
+    }
+    static ResultRecord record;
+    RecordOfLogEntry(&record, &entry, cpu, &measured);
+    if (options.probe) NoteThisProcessor(&record, systemSummary.cpuText);
     const QByteArray logFile = options.logA.file.toUtf8();
     record.logFile = logFile.constData();
     return ExportStatus(ExportResultSet(options, record, options.caches));

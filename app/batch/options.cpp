@@ -10,9 +10,9 @@
 namespace {
 
 // Which options each command takes; the others are usage errors there.
-const QStringList runOptions = {"passes",    "min",  "max",     "seconds", "log",    "yes",
-                                "skip-long", "json", "edition", "cpu",     "mflops", "plot"};
-const QStringList showOptions = {"entry", "mflops", "caches", "plot", "json"};
+const QStringList runOptions = {"passes", "min",     "max", "seconds", "log",  "yes",     "skip-long",
+                                "json",   "edition", "cpu", "mflops",  "plot", "no-probe"};
+const QStringList showOptions = {"entry", "mflops", "caches", "probe", "plot", "json"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
 const QStringList fleetOptions = {"csv", "json", "plot"};
@@ -53,11 +53,15 @@ QCommandLineParser& Parser() {
         "Entries are numbered by their header lines from 1; without a number, the first\n"
         "entry that has a readable table.\n"
         "run, and show with --caches, follow the table with this machine's caches: each data\n"
-        "cache's nominal size and how far this run's plateau of MFLOPS reached in it, then the\n"
-        "drops: sizes whose MFLOPS fall %4% or more below the size before, beyond the noise of\n"
-        "both and the log's rounding, and not undone by the next size, with the cache level\n"
-        "each leaves or lies inside. The working set of a size is the bytes its timed\n"
-        "transform touches.\n"
+        "cache's nominal size, the edge the probe measured and how far this run's plateau of\n"
+        "MFLOPS reached in it, then the drops: sizes whose MFLOPS fall %4% or more below the\n"
+        "size before, beyond the noise of both and the times' rounding, and not undone by the\n"
+        "next size, each with its cause: a cache it leaves, the blocked driver, the other\n"
+        "precision holding, or unexplained. Only a cache ends a level's reach. The working set\n"
+        "of a size is the bytes its timed transform touches.\n"
+        "After its ladder and log entry, run probes the processor it ran on (about 2 s, which\n"
+        "roughly doubles a default run's 1.4-1.8 s; --no-probe skips it); show --caches reads\n"
+        "the nominal sizes unless --probe probes this machine.\n"
         "An output named - (--json, --csv, --plot) goes to standard output, which then carries\n"
         "nothing else.\n"
         "Exit status: 0 done, 1 no log entry written or shown (probe: no curve measured),\n"
@@ -95,6 +99,10 @@ QCommandLineParser& Parser() {
          "probed (default: the one the program started on).",
          "N"},
         {"mflops", "run, show: add the MFLOPS of each minimum time, 5 n log2(n) / microseconds."},
+        {"no-probe", "run: no capacity probe after the run (about 2 s): the caches are read by their nominal sizes."},
+        {"probe",
+         "show: as caches, with this machine's caches probed: the entry read against the edges "
+         "measured."},
         {"entry", "show: the entry of LOG to show, 1 for the first (default: the first that loads).", "N"},
         {"report", "compare: append the comparison report to Compare2.txt."},
         {"caches",
@@ -232,6 +240,7 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
     }
     if (!ParseCpu(parser, options, reason)) return false;
     options->mflops = parser.isSet("mflops");
+    options->probe = !parser.isSet("no-probe");
     return true;
 }
 
@@ -315,7 +324,8 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     if (options->command == "show") {
         options->logA.file = positional[0];
         options->mflops = parser.isSet("mflops");
-        options->caches = parser.isSet("caches");
+        options->probe = parser.isSet("probe");
+        options->caches = parser.isSet("caches") || options->probe;
         if (parser.isSet("entry") &&
             (!ParseInt(parser.value("entry"), &options->logA.entry) || options->logA.entry < 1)) {
             *reason = QString("--entry %1: entries are numbered from 1").arg(parser.value("entry"));

@@ -28,28 +28,8 @@ QString SizeText(int64_t bytes) {
     return QString("%1 %2").arg(value, 0, 'f', decimals).arg(mega ? "MB" : "KB");
 }
 
-// "45-49 KB", "939 KB-1 MB".
-QString EdgeText(const int64_t edge[2]) {
-    QString low = Bytes(edge[0]), high = Bytes(edge[1]);
-    const QString unit = high.section(' ', 1);
-    if (low.section(' ', 1) == unit) low = low.section(' ', 0, 0);
-    return low + "-" + high;
-}
-
 QString Figures(double ns, double gbs) {
     return QString("%1 ns, %2 GB/s").arg(ns, 0, 'f', ns < 10.0 ? 2 : 1).arg(gbs, 0, 'f', 1);
-}
-
-// "2 MB pages", or small ones and why.
-QString PagesText(const ProbeCurve& curve) {
-    QString text = Bytes(curve.pageBytes) + " pages";
-    if (curve.pageBytes > PlatformPageBytes()) return text;
-    if (QString(curve.hugePageMode) == "never") return text + ": transparent huge pages are off";
-    if (curve.hugePageMode[0] == '\0') return text + ": the system offers no huge pages";
-    if (curve.hugeBytes > 0)
-        return text + QString(": the system gave %1 of %2 in huge pages")
-                          .arg(Bytes(curve.hugeBytes), Bytes(curve.bufferBytes));
-    return text + ": the system gave no huge pages";
 }
 
 // "L2 Unified 1 MB: edge at 939 KB-1 MB, 4.13 ns, 101.2 GB/s"
@@ -58,17 +38,13 @@ QString LevelLine(const ProbeLevel& level) {
     const bool shared = level.sharedBy > 1;
     if (shared) line += QString(", shared by %1 processors").arg(level.sharedBy);
     if (level.step < 0) return line + ": not found (no step of the curve belongs to it)";
-    line += ": edge at " + EdgeText(level.edgeBytes);
+    line += ": edge at " + ProbeEdgeText(level.edgeBytes);
     if (shared) line += ", this processor's share at the moment";
     if (level.nominalOff) line += QString(", more than a factor of two from its nominal size");
     return line + ", " + Figures(level.latencyNs, level.readGBs);
 }
 
 QJsonValue Rounded(double value, double scale) { return std::round(value * scale) / scale; }
-
-QJsonArray Interval(const int64_t edge[2]) {
-    return QJsonArray{static_cast<qint64>(edge[0]), static_cast<qint64>(edge[1])};
-}
 
 int StopAsked() { return Interrupted(); }
 
@@ -83,6 +59,28 @@ bool MeasureProbe(int cpu, ProbeReport* report) {
     const int32_t count = PlatformReadCaches(nullptr, cpu, caches, platformCacheMax);
     FindProbeLevels(&report->curve, caches, count, &report->findings);
     return true;
+}
+
+RecordProbe ProbeForRecord(int cpu, ProbeReport* report, QByteArray* absent) {
+    if (Interrupted()) {
+        *absent = "interrupted";
+        return RecordProbe{nullptr, absent->constData()};
+    }
+    ShowProbeProgress(cpu, nullptr);
+    const bool measured = MeasureProbe(cpu, report);
+    ShowProbeProgress(cpu, &report->curve);
+    if (report->curve.affinityLost[0] != '\0')
+        fprintf(stderr, "zyntrel-batch: after the probe %s: the program stays on processor %d\n",
+                report->curve.affinityLost, cpu);
+    if (!measured) {
+        fprintf(stderr, "zyntrel-batch: probe: %s\n", report->curve.failure);
+        *absent = report->curve.failure;
+    } else if (report->curve.stopped) {
+        *absent = "interrupted";
+    } else {
+        return RecordProbe{&report->curve, nullptr};
+    }
+    return RecordProbe{nullptr, absent->constData()};
 }
 
 void PrintProbeTable(const ProbeReport& report) {
@@ -101,7 +99,7 @@ void PrintProbeBlock(const ProbeReport& report) {
         "\nProbe of processor %d (%s): dependent loads over a random cycle of the set's %lld-byte lines, and a "
         "sequential read; each point the fastest of its repeats once two agree within %.0f%% (at most %.0f ms a "
         "point for each, %.0f s in all); %.1f s\n",
-        curve.cpu, qPrintable(PagesText(curve)), static_cast<long long>(probeLineBytes), probeAgreement * 100.0,
+        curve.cpu, qPrintable(ProbePagesText(curve)), static_cast<long long>(probeLineBytes), probeAgreement * 100.0,
         report.settings.pointCapMs, report.settings.budgetMs / 1000.0, curve.seconds);
     int32_t latencies = 0, reads = 0;
     for (int32_t k = 0; k < curve.pointCount; k++) {
@@ -121,30 +119,52 @@ void PrintProbeBlock(const ProbeReport& report) {
     for (int32_t s = 0; s < findings.stepCount; s++)
         if (findings.steps[s].level == levelUnknown)
             printf("  A step at %s that no reported cache explains\n",
-                   qPrintable(EdgeText(findings.steps[s].edgeBytes)));
+                   qPrintable(ProbeEdgeText(findings.steps[s].edgeBytes)));
     FlushStandardOutput();
 }
 
-QJsonObject ProbeJson(const ProbeReport& report) {
+QString ProbeEdgeText(const int64_t edge[2]) {
+    QString low = Bytes(edge[0]), high = Bytes(edge[1]);
+    const QString unit = high.section(' ', 1);
+    if (low.section(' ', 1) == unit) low = low.section(' ', 0, 0);
+    return low + "-" + high;
+}
+
+QString ProbePagesText(const ProbeCurve& curve) {
+    QString text = Bytes(curve.pageBytes) + " pages";
+    if (curve.pageBytes > PlatformPageBytes()) return text;
+    if (QString(curve.hugePageMode) == "never") return text + ": transparent huge pages are off";
+    if (curve.hugePageMode[0] == '\0') return text + ": the system offers no huge pages";
+    if (curve.hugeBytes > 0)
+        return text + QString(": the system gave %1 of %2 in huge pages")
+                          .arg(Bytes(curve.hugeBytes), Bytes(curve.bufferBytes));
+    return text + ": the system gave no huge pages";
+}
+
+QJsonArray ProbeInterval(const int64_t edge[2]) {
+    return QJsonArray{static_cast<qint64>(edge[0]), static_cast<qint64>(edge[1])};
+}
+
+QJsonObject ProbeJson(const ProbeCurve& curve, const ProbeFindings& findings) {
     QJsonArray points, levels;
-    for (int32_t k = 0; k < report.curve.pointCount; k++) {
-        const ProbePoint& point = report.curve.points[k];
+    for (int32_t k = 0; k < curve.pointCount; k++) {
+        const ProbePoint& point = curve.points[k];
         points.append(QJsonObject{{"bytes", static_cast<qint64>(point.bytes)},
                                   {"latencyNs", Rounded(point.latencyNs, 1000.0)},
                                   {"readGBs", Rounded(point.readGBs, 100.0)}});
     }
-    for (int32_t k = 0; k < report.findings.levelCount; k++) {
-        const ProbeLevel& level = report.findings.levels[k];
+    for (int32_t k = 0; k < findings.levelCount; k++) {
+        const ProbeLevel& level = findings.levels[k];
         const bool found = level.step >= 0;
         levels.append(QJsonObject{{"level", level.level},
                                   {"type", level.type},
                                   {"nominalBytes", static_cast<qint64>(level.nominalBytes)},
-                                  {"edgeBytes", found ? QJsonValue(Interval(level.edgeBytes)) : QJsonValue()},
+                                  {"edgeBytes", found ? QJsonValue(ProbeInterval(level.edgeBytes)) : QJsonValue()},
                                   {"latencyNs", found ? Rounded(level.latencyNs, 1000.0) : QJsonValue()},
                                   {"readGBs", found ? Rounded(level.readGBs, 100.0) : QJsonValue()}});
     }
-    return QJsonObject{{"cpu", report.curve.cpu},
-                       {"pageBytes", static_cast<qint64>(report.curve.pageBytes)},
+    return QJsonObject{{"cpu", curve.cpu},
+                       {"pageBytes", static_cast<qint64>(curve.pageBytes)},
                        {"points", points},
                        {"levels", levels}};
 }
@@ -170,7 +190,7 @@ int ProbeCommand(const BatchOptions& options) {
                                     "Processor %1, %2; dependent loads over a random cycle of %3-byte lines, "
                                     "the fastest of repeats that agree within %4%.")
                                     .arg(report.curve.cpu)
-                                    .arg(PagesText(report.curve))
+                                    .arg(ProbePagesText(report.curve))
                                     .arg(probeLineBytes)
                                     .arg(probeAgreement * 100.0)
                                     .toUtf8();
@@ -180,7 +200,7 @@ int ProbeCommand(const BatchOptions& options) {
     }
     if (!options.jsonFile.isEmpty()) {
         QJsonObject document{{"program", "zyntrel-batch"}, {"report", "probe"}, {"formatVersion", 1}};
-        const QJsonObject probe = ProbeJson(report);
+        const QJsonObject probe = ProbeJson(report.curve, report.findings);
         for (auto field = probe.begin(); field != probe.end(); ++field) document.insert(field.key(), field.value());
         if (!WriteWhole(options.jsonFile, JsonBytes(document))) {
             SayFileFailure(options.jsonFile, "Cannot write JSON file");

@@ -87,3 +87,25 @@ void EndProgress() {
     fputc('\n', stderr);
     ps.lineOpen = false;
 }
+
+void ShowProbeProgress(int cpu, const ProbeCurve* curve) {
+    const bool terminal = PlatformIsTerminal(standardError);
+    if (!curve) {
+        if (terminal) fprintf(stderr, "\r probe of processor %d ", cpu);
+        ps.lineOpen = terminal;
+    } else if (curve->failure[0] != '\0') {
+        EndProgress();
+    } else {
+        char end[32];
+        if (curve->stopped)
+            snprintf(end, sizeof end, "cancelled");
+        else
+            snprintf(end, sizeof end, "%.1f s", curve->seconds);
+        if (terminal)
+            fprintf(stderr, "%s\n", end);
+        else
+            fprintf(stderr, "probe of processor %d %s\n", cpu, end);
+        ps.lineOpen = false;
+    }
+    fflush(stderr);
+}

@@ -99,7 +99,7 @@ void PrintRatioTable(const CompareSet& set) {
 
 bool WriteJsonReport(const QString& path, const ResultRecord& record) {
     QJsonObject document{
-        {"formatVersion", 2},
+        {"formatVersion", 3},
         {"program", "zyntrel-batch"},
         {"completed", record.completed != 0},
         {"version", QString::fromLatin1(record.versionText).trimmed()},

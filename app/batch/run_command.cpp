@@ -83,8 +83,15 @@ int RunCommand(const BatchOptions& options) {
     if (!started) return exitNotLogged;  // start-up failed: nothing was run
 
     const bool completed = rc.logResult >= 0;
-    ResultRecord record;
-    RecordOfRun(&record, completed, ReportedProcessor());
+    // After the entry, outside every timed interval: the edges of the
+    // caches reported, those of the processor the run was pinned to or
+    // started on. The probe lets the process run where it could before.
+    static ProbeReport probe;
+    QByteArray absent = completed ? "--no-probe" : "the run did not complete";
+    RecordProbe measured{nullptr, absent.constData()};
+    if (completed && options.probe) measured = ProbeForRecord(ReportedProcessor(), &probe, &absent);
+    static ResultRecord record;
+    RecordOfRun(&record, completed, ReportedProcessor(), &measured);
     const QByteArray logFile = options.logFile.toUtf8();
     record.logFile = logFile.constData();
     record.cpu = options.cpu;

@@ -63,3 +63,22 @@ int32_t PlatformPinToProcessor(int32_t cpu, char* reason, size_t size) {
     }
     return 1;
 }
+
+void PlatformSaveAffinity(PlatformAffinity* affinity) {
+    *affinity = PlatformAffinity{};
+    cpu_set_t set;
+    if (!AllowedSet(&set)) return;
+    static_assert(CPU_SETSIZE <= 64 * sizeof affinity->bits / sizeof affinity->bits[0]);
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &set)) affinity->bits[cpu / 64] |= uint64_t{1} << (cpu % 64);
+    affinity->known = 1;
+}
+
+int32_t PlatformRestoreAffinity(const PlatformAffinity* affinity) {
+    if (!affinity->known) return 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (affinity->bits[cpu / 64] >> (cpu % 64) & 1) CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}

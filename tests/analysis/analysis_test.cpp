@@ -74,6 +74,20 @@ protected:
         RecordOfRun(&record, 1, -1);
         return record.analysis;
     }
+    // The same records as a log's entry holds them: the fields' digits.
+    CacheAnalysis AnalyseLogged() {
+        static LogEntry entry;
+        entry = LogEntry{};
+        entry.readable = 1;
+        entry.settings.passes = runSettings.passes;
+        entry.settings.minSizeIndex = runSettings.minSizeIndex;
+        entry.settings.maxSizeIndex = runSettings.maxSizeIndex;
+        memcpy(entry.sp, resultsTable.sp, sizeof entry.sp);
+        memcpy(entry.dp, resultsTable.dp, sizeof entry.dp);
+        ResultRecord record;
+        RecordOfLogEntry(&record, &entry, -1);
+        return record.analysis;
+    }
     // Against the caches that the platform reads from a fake tree.
     CacheAnalysis AnalyseOnTree(const FakeSysfs& sysfs, int cpu) {
         PlatformCache caches[platformCacheMax];
@@ -115,13 +129,25 @@ TEST_F(Analysis, PlateausWithKnownDropsAtEachCapacity) {
     EXPECT_EQ(Describe(analysis),
               "SP 4K leaves L1, SP 64K leaves L2, SP 512K leaves L3, "
               "DP 2K leaves L1, DP 32K leaves L2, DP 256K leaves L3");
-    // The figures of the times as the log holds them: 2K's 0.011264 ms as
-    // 0.011, 4K's 0.03072 as 0.031.
+    // A run reads the times it measured; its logged entry the log's
+    // fields: 2K's 0.011264 ms as 0.011, 4K's 0.03072 as 0.031.
     const Drop& first = analysis.drops[0];
-    EXPECT_EQ(first.mflopsBefore, 10240.0);
-    EXPECT_EQ(first.mflopsAfter, 7927.7);
-    EXPECT_NEAR(first.fallPercent, 100 - 7927.7 / 102.4, 1e-9);
+    EXPECT_NEAR(first.mflopsBefore, 10000.0, 0.1);
+    EXPECT_NEAR(first.mflopsAfter, 8000.0, 0.1);
+    EXPECT_NEAR(first.fallPercent, 20.0, 0.01);
     EXPECT_EQ(first.workingSetBytes, 64 * kb);
+    EXPECT_FALSE(analysis.loggedTimes);
+    EXPECT_EQ(analysis.coarseLastK, 0) << "a run's times are not coarse";
+    const CacheAnalysis logged = AnalyseLogged();
+    ASSERT_GE(logged.dropCount, 1);
+    EXPECT_EQ(logged.drops[0].mflopsBefore, 10240.0);
+    EXPECT_EQ(logged.drops[0].mflopsAfter, 7927.7);
+    EXPECT_NEAR(logged.drops[0].fallPercent, 100 - 7927.7 / 102.4, 1e-9);
+    EXPECT_TRUE(logged.loggedTimes);
+    // Fields below 0.1 ms keep one or two significant digits: SP 1K-4K
+    // (0.0051-0.031 ms) and DP 1K-2K; SP 8K's 0.0819 too.
+    EXPECT_EQ(logged.coarseFirstK, 1);
+    EXPECT_EQ(logged.coarseLastK, 8);
 
     ASSERT_EQ(analysis.levelCount, 3) << "instruction caches hold no data";
     const struct {
@@ -174,13 +200,15 @@ TEST_F(Analysis, AFallWithinTheNoiseOfEitherSizeIsNoDrop) {
 }
 
 TEST_F(Analysis, AFallTheLogsRoundingCanExplainIsNoDrop) {
-    // One pass: no spread, only the rounding counts. 0.004 ms is +-12.5%,
-    // 0.010 +-5%: the 12% fall from 1K to 2K may be none.
-    FillFields(0, {{1, {0.004}}, {2, {0.010}}, {4, {0.021}}});
-    EXPECT_EQ(Describe(AnalyseWithout()), "");
-    // The same fall of larger times is beyond their rounding.
-    Fill(0, {{64, 10000}, {128, 8800}, {256, 8800}}, 1);
-    EXPECT_EQ(Describe(AnalyseWithout()), "SP 128K");
+    // Passes that agree: no spread, only the rounding counts. As logged,
+    // 0.004 ms is +-12.5%, 0.010 +-5%: the 12% fall from 1K to 2K may be
+    // none. The run measured those times to the timer's resolution.
+    FillFields(0, {{1, {0.004, 0.004, 0.004}}, {2, {0.010, 0.010, 0.010}}, {4, {0.021, 0.021, 0.021}}});
+    EXPECT_EQ(Describe(AnalyseLogged()), "");
+    EXPECT_EQ(Describe(AnalyseWithout()), "SP 2K");
+    // The same fall of larger times is beyond the log's rounding too.
+    Fill(0, {{64, 10000}, {128, 8800}, {256, 8800}}, 3);
+    EXPECT_EQ(Describe(AnalyseLogged()), "SP 128K");
 }
 
 TEST_F(Analysis, ARealDropAtTheLastSizeAndNoneAcrossASizeWithoutTime) {
@@ -193,16 +221,16 @@ TEST_F(Analysis, ARealDropAtTheLastSizeAndNoneAcrossASizeWithoutTime) {
 }
 
 // A fall of exactly 10% is a drop (the help says "10% or more"), 9.9% is
-// none: one pass of fields whose MFLOPS fall from 1565.0 to 1408.5, or to
-// 1410.3. The next size stays low, so that neither is undone.
+// none: three equal passes of fields whose MFLOPS fall from 1565.0 to
+// 1408.5, or to 1410.3. The next size stays low, so that neither is undone.
 TEST_F(Analysis, AFallOfExactlyTenPercentIsADrop) {
-    FillFields(0, {{64, {3.35}}, {128, {7.91}}, {256, {16.8}}});
+    FillFields(0, {{64, {3.35, 3.35, 3.35}}, {128, {7.91, 7.91, 7.91}}, {256, {16.8, 16.8, 16.8}}});
     CacheAnalysis analysis = AnalyseWithout();
     EXPECT_EQ(Describe(analysis), "SP 128K");
     ASSERT_EQ(analysis.dropCount, 1);
     EXPECT_EQ(analysis.drops[0].mflopsBefore, 1565.0);
     EXPECT_EQ(analysis.drops[0].mflopsAfter, 1408.5);
-    FillFields(0, {{64, {3.35}}, {128, {7.90}}, {256, {16.8}}});
+    FillFields(0, {{64, {3.35, 3.35, 3.35}}, {128, {7.90, 7.90, 7.90}}, {256, {16.8, 16.8, 16.8}}});
     EXPECT_EQ(Describe(AnalyseWithout()), "");
 }
 
@@ -259,10 +287,11 @@ TEST_F(Analysis, ReachOnAFakeTreeOfThreeLevelsEndsInsideTheSharedL3) {
                      {"2", "Unified", "1024K", "3"},
                      {"3", "Unified", "32768K", "0-14"}});
     // SP: L1 left one size late (8K, 128 KB), a fall inside L3 at 256K
-    // (5 MB), and one a size before L3's capacity at 1024K (20 MB).
+    // (5 MB), and one a size before L3's capacity at 1024K (20 MB): no
+    // edge lies there, so neither leaves it.
     Fill(0, Ladder({10000, 10000, 10000, 8000, 8000, 8000, 8000, 8000, 6000, 6000, 4000}));
     CacheAnalysis analysis = AnalyseOnTree(sysfs, 3);
-    EXPECT_EQ(Describe(analysis), "SP 8K leaves L1, SP 256K inside L3, SP 1024K leaves L3");
+    EXPECT_EQ(Describe(analysis), "SP 8K leaves L1, SP 256K inside L3, SP 1024K inside L3");
     ASSERT_EQ(analysis.levelCount, 3);
     const LevelFigures& l1 = analysis.levels[0];
     const LevelFigures& l2 = analysis.levels[1];
@@ -270,8 +299,9 @@ TEST_F(Analysis, ReachOnAFakeTreeOfThreeLevelsEndsInsideTheSharedL3) {
     EXPECT_EQ(l1.effectiveBytes, 32 * kb) << "the last size that fits L1 before the drop";
     EXPECT_EQ(l2.effectiveBytes, 704 * kb) << "no drop inside L2: the largest size that fits it";
     EXPECT_FALSE(l2.effectiveAtDrop);
-    EXPECT_EQ(l3.effectiveBytes, 2624 * kb) << "128K, before the drop inside L3";
-    EXPECT_TRUE(l3.effectiveAtDrop);
+    EXPECT_EQ(l3.effectiveBytes, 20544 * kb) << "a drop inside L3 does not end its reach";
+    EXPECT_FALSE(l3.effectiveAtDrop);
+    EXPECT_TRUE(l3.effectiveAtRangeEnd) << "the run's range ended inside L3's 32 MB";
     EXPECT_EQ(l3.sharedBy, 15);
     EXPECT_NEAR(l3.plateauMflops[0], 6000, 60) << "the median of 64K-1024K: 8000, 8000, 6000, 6000, 4000";
     EXPECT_EQ(l3.sizesIn[0], 5);
@@ -284,13 +314,21 @@ TEST_F(Analysis, ReachOnAFakeTreeOfThreeLevelsEndsInsideTheSharedL3) {
     EXPECT_EQ(analysis.levels[2].plateauMflops[0], 0.0);
 }
 
+// The reasons of a verdict, joined as the stderr line joins them.
+std::string Reasons(const NoiseVerdict& verdict) {
+    std::string text;
+    for (int32_t k = 0; k < verdict.reasonCount; k++) text += (k ? "; and " : "") + std::string(verdict.reasons[k]);
+    return text;
+}
+
 TEST_F(Analysis, TheNoiseVerdict) {
     Fill(0, Ladder({10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000}));
     CacheAnalysis analysis = AnalyseWithout();
     NoiseVerdict verdict;
     JudgeNoise(&analysis, nullptr, &verdict);
     EXPECT_FALSE(verdict.disturbed);
-    EXPECT_STREQ(verdict.reason, "");
+    EXPECT_EQ(verdict.reasonCount, 0);
+    EXPECT_EQ(verdict.neighbourBusyShare, -1.0) << "nothing read";
     const double timedMs = verdict.timedMs;
     EXPECT_GT(timedMs, 0.0);
 
@@ -300,22 +338,31 @@ TEST_F(Analysis, TheNoiseVerdict) {
     noise.stealMs = static_cast<int64_t>(timedMs * 0.01) + tick + 1;
     JudgeNoise(&analysis, &noise, &verdict);
     EXPECT_TRUE(verdict.disturbed);
-    EXPECT_EQ(std::string(verdict.reason).rfind("the hypervisor took ", 0), 0u) << verdict.reason;
+    EXPECT_EQ(Reasons(verdict).rfind("the hypervisor took ", 0), 0u) << Reasons(verdict);
     noise.stealMs = static_cast<int64_t>(timedMs * 0.01) + tick - 1;
     JudgeNoise(&analysis, &noise, &verdict);
     EXPECT_FALSE(verdict.disturbed) << "within what one tick can tell";
 
-    // A size's passes spread more than 10% beyond their fields' rounding.
+    // One size of four whose passes spread 16% beyond their fields'
+    // rounding is a burst; two of four is noise through the run.
+    resultsTable = ResultsTable{};
     FillFields(1, {{1, {0.006, 0.006}}, {2, {0.012, 0.012}}, {4, {0.049, 0.057}}, {8, {0.11, 0.11}}});
     analysis = AnalyseWithout();
     JudgeNoise(&analysis, nullptr, &verdict);
-    EXPECT_TRUE(verdict.disturbed);
-    EXPECT_STREQ(verdict.reason, "DP 4K's passes spread 16%");
-    // 0.004 and 0.005 are 25% apart, but either field may be off by 12.5%.
-    FillFields(1, {{1, {0.004, 0.005}}, {2, {0.010, 0.011}}});
+    EXPECT_FALSE(verdict.disturbed) << Reasons(verdict);
+    EXPECT_EQ(verdict.spreadSizes, 1);
+    EXPECT_EQ(verdict.spreadJudged, 4);
+    FillFields(1, {{1, {0.006, 0.006}}, {2, {0.012, 0.012}}, {4, {0.049, 0.057}}, {8, {0.10, 0.12}}});
     analysis = AnalyseWithout();
     JudgeNoise(&analysis, nullptr, &verdict);
-    EXPECT_FALSE(verdict.disturbed) << verdict.reason;
+    EXPECT_TRUE(verdict.disturbed);
+    EXPECT_EQ(Reasons(verdict), "2 of its 4 sizes' passes spread 10% or more (DP 8K's 20%)");
+    // 0.004 and 0.005 are 25% apart, but either field of a log may be off by 12.5%.
+    resultsTable = ResultsTable{};
+    FillFields(1, {{1, {0.004, 0.005}}, {2, {0.010, 0.011}}});
+    analysis = AnalyseLogged();
+    JudgeNoise(&analysis, nullptr, &verdict);
+    EXPECT_FALSE(verdict.disturbed) << Reasons(verdict);
 }
 
 TEST(NeighbourNoise, TheOtherProcessorsOfTheLastLevelCacheTheirBusyShareOverTheStepsAndPerSize) {

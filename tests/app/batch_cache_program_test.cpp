@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/csv_records.h"
 
@@ -196,53 +198,104 @@ int LastAllowedProcessor() {
     return last;
 }
 
-// The block after the table of a run, the same figures in the JSON, and a plot.
+// The block after the table of a run read against the probe of its
+// processor, the same figures in the JSON, and a plot.
 TEST(BatchCacheBlock, RunPrintsItAndWritesItsFigures) {
     QTemporaryDir dir;
     const int cpu = LastAllowedProcessor();
-    Finished run = Batch(dir.path(), {"run", "--passes", "2", "--max", "4", "--log", "runs.txt", "--json", "run.json",
+    Finished run = Batch(dir.path(), {"run", "--passes", "3", "--max", "4", "--log", "runs.txt", "--json", "run.json",
                                       "--plot", "steps.svg", "--cpu", QString::number(cpu)});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QString("probe of processor %1 ").arg(cpu))) << qPrintable(run.err);
     qsizetype block = run.out.indexOf(QString("\nCaches of processor %1: ").arg(cpu));
     ASSERT_GT(block, 0) << qPrintable(run.out);
     QStringList lines = run.out.mid(block + 1).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(QRegularExpression(QString("^Probe of processor %1 \\([0-9]+ [KM]B pages.*, "
+                                                             "[0-9.]+ s\\): each level's edge")
+                                                         .arg(cpu))))
+        << qPrintable(lines[1]);
     qsizetype drops = lines.indexOf(QRegularExpression("^Drops in MFLOPS \\(10% or more, .*:( none)?$"));
-    ASSERT_GT(drops, 0) << qPrintable(run.out);
-    // One line per data cache level, each with its nominal size and what this run reached in it.
-    for (qsizetype k = 1; k < drops; k++)
-        EXPECT_TRUE(
-            lines[k].contains(QRegularExpression("^  L[0-9] [0-9.]+ [KM]B(, shared by [0-9]+ processors)?: "
-                                                 "this run('s plateau| measured no size in it)")))
+    ASSERT_GT(drops, 1) << qPrintable(run.out);
+    // One line per data cache level, each with its nominal size, its edge and what this run reached in it.
+    for (qsizetype k = 2; k < drops; k++)
+        EXPECT_TRUE(lines[k].contains(QRegularExpression(
+            "^  (L[0-9] [0-9.]+ [KM]B(, shared by [0-9]+ processors)?, edge (at [0-9.]+( [KM]B)?-[0-9.]+ [KM]B|not "
+            "found).*: this run('s plateau| measured no size in it)|A step at .* that no reported cache explains$)")))
             << qPrintable(lines[k]);
     for (qsizetype k = drops + 1; k < lines.size(); k++)
-        EXPECT_TRUE(lines[k].contains(QRegularExpression("^  [SD]P [124]K: [0-9.]+ -> [0-9.]+ MFLOPS, [0-9.]+% lower")))
+        EXPECT_TRUE(
+            lines[k].contains(QRegularExpression("^  [SD]P [124]K: [0-9.]+ -> [0-9.]+ MFLOPS, [0-9.]+% lower "
+                                                 "\\(working set [0-9]+ KB\\): "
+                                                 "(cache, leaves L[0-9]|driver|precision|unexplained)")))
             << qPrintable(lines[k]);
 
     QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("run.json"))).object();
-    EXPECT_EQ(document["formatVersion"].toInt(), 2);
+    EXPECT_EQ(document["formatVersion"].toInt(), 3);
     EXPECT_EQ(document["cacheProcessor"].toInt(), cpu);
     EXPECT_EQ(document["cachesOf"].toString(), "the run's machine");
+    QJsonObject probe = document["probe"].toObject();
+    EXPECT_EQ(probe["cpu"].toInt(), cpu);
+    EXPECT_GE(probe["pageBytes"].toInteger(), 4096);
+    EXPECT_FALSE(probe["points"].toArray().isEmpty());
+    QJsonArray levels = probe["levels"].toArray();
+    qsizetype dataCaches = 0;
     for (const QJsonValue& cache : document["caches"].toArray()) {
         QJsonObject entry = cache.toObject();
         EXPECT_EQ(entry.contains("effectiveBytes"), entry["type"] != "Instruction") << "data and unified caches only";
         if (entry["type"] == "Instruction") continue;
         EXPECT_TRUE(entry["plateauMflops"].toObject()["sp"].isDouble() || entry["effectiveBytes"].isNull());
+        ASSERT_LT(dataCaches, levels.size());
+        EXPECT_EQ(entry["edgeBytes"], levels[dataCaches++].toObject()["edgeBytes"]) << "the probe's edge";
     }
+    EXPECT_EQ(dataCaches, levels.size());
     QJsonObject dp1 = document["dp"].toArray()[0].toObject();
     EXPECT_EQ(dp1["workingSetBytes"].toInteger(), 28 * 1024);
-    EXPECT_TRUE(dp1["spread"].isDouble()) << "two passes";
     EXPECT_TRUE(dp1["level"].isString() || document["caches"].toArray().isEmpty());
+    // The spread of the same times as passesMs.
+    QJsonArray passes = dp1["passesMs"].toArray();
+    ASSERT_EQ(passes.size(), 3);
+    std::vector<double> sorted;
+    for (const QJsonValue& pass : passes) sorted.push_back(pass.toDouble());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_NEAR(dp1["spread"].toDouble(), sorted[1] / sorted[0] - 1, 1e-4);
+    EXPECT_TRUE(document["stepsUnjudged"].isNull()) << "three passes";
     for (const QJsonValue& step : document["steps"].toArray()) {
         QJsonObject drop = step.toObject();
-        EXPECT_EQ(QStringList(drop.keys()), QStringList({"fallPercent", "inside", "mflopsAfter", "mflopsBefore",
-                                                         "outgrown", "precision", "sizeK"}));
+        EXPECT_EQ(QStringList(drop.keys()), QStringList({"cause", "fallPercent", "inside", "mflopsAfter",
+                                                         "mflopsBefore", "outgrown", "precision", "sizeK"}));
         EXPECT_GE(drop["fallPercent"].toDouble(), 10.0);
+        EXPECT_EQ(drop["outgrown"].isNull(), drop["cause"] != "cache");
     }
     QJsonObject noise = document["noise"].toObject();
     EXPECT_TRUE(noise["disturbed"].isBool());
     EXPECT_GE(noise["involuntarySwitches"].toInteger(-1), 0) << "read around the steps";
     EXPECT_GE(noise["stealMs"].toInteger(-1), 0);
+    EXPECT_TRUE(noise["reasons"].isArray());
+    EXPECT_EQ(noise["reasons"].toArray().isEmpty(), !noise["disturbed"].toBool());
+    const double share = noise["neighbourBusyShare"].toDouble(-1);
+    EXPECT_TRUE(noise["neighbourBusyShare"].isNull() || (share >= 0 && share <= 1)) << share;
     EXPECT_TRUE(ReadAll(dir.filePath("steps.svg")).contains("<svg"));
+
+    // One pass, not probed: no drop judged, and the nominal sizes said.
+    const qsizetype firstLog = ReadAll(dir.filePath("runs.txt")).size();
+    Finished once = Batch(dir.path(), {"run", "--passes", "1", "--max", "4", "--log", "runs.txt", "--json", "once.json",
+                                       "--no-probe", "--cpu", QString::number(cpu)});
+    ASSERT_EQ(once.status, 0) << qPrintable(once.err);
+    EXPECT_FALSE(once.err.contains("probe of processor")) << qPrintable(once.err);
+    EXPECT_TRUE(once.out.contains("\nNot probed (--no-probe): the levels hold by their nominal sizes\n"))
+        << qPrintable(once.out);
+    EXPECT_TRUE(once.out.contains("\nDrops in MFLOPS: none judged (1 pass: a fall cannot be told from noise)\n"))
+        << qPrintable(once.out);
+    document = QJsonDocument::fromJson(ReadAll(dir.filePath("once.json"))).object();
+    EXPECT_TRUE(document["probe"].isNull());
+    EXPECT_EQ(document["stepsUnjudged"].toString(), "1 pass: a fall cannot be told from noise");
+    EXPECT_TRUE(document["steps"].toArray().isEmpty());
+    for (const QJsonValue& cache : document["caches"].toArray()) {
+        if (cache.toObject()["type"] == "Instruction") continue;
+        EXPECT_TRUE(cache.toObject()["edgeBytes"].isNull());
+    }
+    EXPECT_GT(ReadAll(dir.filePath("runs.txt")).size(), firstLog) << "a log entry of each run";
 }
 
 // The probe's table and block on stdout, the same levels in its JSON, and no log.
@@ -338,7 +391,7 @@ TEST(BatchCacheBlock, ShowJsonHasTheDropsAndOnlyWithCachesTheLevels) {
     ASSERT_EQ(plain.status, 0) << qPrintable(plain.err);
     EXPECT_FALSE(plain.out.contains("Caches of")) << "the block only with --caches";
     QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("entry.json"))).object();
-    EXPECT_EQ(document["formatVersion"].toInt(), 2);
+    EXPECT_EQ(document["formatVersion"].toInt(), 3);
     EXPECT_EQ(document["version"].toString(), "Version 3.00");
     EXPECT_EQ(document["start"].toString(), "Wed Jun  4 10:00:00 2025");
     EXPECT_TRUE(document["completed"].toBool());

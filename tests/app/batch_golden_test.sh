@@ -241,7 +241,8 @@ run_structure() {
     jq -S 'def masked: if type == "object" then with_entries(if .key == "sizeK" then . else .value |= masked end)
                        elif type == "array" then map(masked) else "value" end;
            del(.caches, .cachesOf, .cacheProcessor, .steps)
-           | with_entries(if (.key | IN("settings", "program", "formatVersion", "version", "completed")) then .
+           | .noise.reasons |= "list" | .probe |= (if type == "object" then keys else . end)
+           | with_entries(if (.key | IN("settings", "program", "formatVersion", "version", "completed", "probe")) then .
                           else .value |= masked end)' "$dir/run.json"
     (cd "$dir" && find . -type f -printf '%P\n' | LC_ALL=C sort)
   } >"$work/$name.record"

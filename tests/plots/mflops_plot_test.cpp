@@ -41,17 +41,17 @@ const PlatformCache caches[] = {{1, "Data", 32 << 10, 1},
 
 // A result set made by hand: single precision falls from 10000 to 8000
 // MFLOPS at 4K (out of L1) and to 4000 at 512K (inside L3), double
-// precision from 7000 to 6000 at 2K (out of L1); two passes 1% apart.
+// precision from 7000 to 6000 at 2K (out of L1); three passes 1% apart.
 CacheAnalysis HandMadeAnalysis(bool withCaches) {
     InitRunSettings();
     resultsTable = ResultsTable{};
-    runSettings.passes = 2;
+    runSettings.passes = 3;
     runSettings.minSizeIndex = 0;
     runSettings.maxSizeIndex = 10;
     for (int32_t i = 0; i <= 10; i++) {
         double n = 1024.0 * runSettings.sizeK[i];
         double sp = i < 2 ? 10000 : i < 9 ? 8000 : 4000, dp = i < 1 ? 7000 : 6000;
-        for (int j = 0; j < 2; j++) {
+        for (int j = 0; j < 3; j++) {
             resultsTable.sp[i][j] = 5 * n * std::log2(n) / sp / 1000 * (1 + 0.01 * j) / runSettings.sizeK[i];
             resultsTable.dp[i][j] = 5 * n * std::log2(n) / dp / 1000 * (1 + 0.01 * j) / runSettings.sizeK[i];
         }
@@ -95,8 +95,8 @@ TEST(MflopsPlot, SvgIsWellFormedAndShowsEveryTextOfTheLogVisibly) {
         EXPECT_TRUE(texts.contains(text)) << text << "\n" << qPrintable(texts.join(" | "));
     EXPECT_FALSE(texts.contains("L1 Instruction")) << "no line for an instruction cache";
     const QString minus(QChar(0x2212));
-    // The falls of the times as logged: SP 2K 0.011 to 4K 0.031 ms, DP 1K 0.007 to 2K 0.019.
-    for (const QString& drop : {"4K " + minus + "23%", "512K " + minus + "50%", "2K " + minus + "19%"})
+    // The falls of the times measured.
+    for (const QString& drop : {"4K " + minus + "20%", "512K " + minus + "50%", "2K " + minus + "14%"})
         EXPECT_EQ(texts.count(drop), 1) << qPrintable(drop) << "\n" << qPrintable(texts.join(" | "));
 
     // Without caches: the drops, no cache lines, no cache rows in the key.
