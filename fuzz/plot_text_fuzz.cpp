@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordOfLogEntry(&record, &entry, -1);
     const MflopsPlotInput input{&record.analysis, "title",
                                 "note",           record.versionText,
-                                record.startText, {record.windowsText, record.cpuText, record.memoryText}};
+                                record.startText, {record.windowsText, record.cpuText, record.memoryText},
+                                nullptr,          nullptr};
     PictureBytes bytes;
     FUZZ_CHECK(PlatformEndPicture(MflopsPlot(&input, pictureSvg), &bytes) == 1);
     QXmlStreamReader reader(QByteArray(bytes.bytes, static_cast<qsizetype>(bytes.length)));

@@ -1,15 +1,20 @@
-// plots/mflops_plot.cpp: MFLOPS against the working set, with caches, reach and drops.
+// plots/mflops_plot.cpp: MFLOPS against the working set, with caches, reach, drops and the probe.
 //
 // Both precisions share the axis of bytes (red single, blue double, as the
 // graph's bars), so that their bends line up at the caches' capacities.
 // Above the panel, each data cache's band of working sets with the part this
-// run's plateau reached.
+// run's plateau reached. Under it, on the same axis, the probe's latency,
+// each measured edge a band across both panels, so that a drop can be read
+// against the edge it crosses. The key lies under the panels, off the data,
+// and no text covers another: a drop's label takes the nearest place that
+// covers nothing, else the nearest that covers no other text.
 //
 // Sections: cache lines and reach; drops and their labels; the key and the
 // caption; the plot.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "plots/plots.h"
 
@@ -26,8 +31,24 @@ double Bottom(const PictureRect& r) { return r.top + r.height; }
 
 // ---- cache lines and reach -------------------------------------------------------
 
+// What a drop's label must not cover: the curves' segments and dots, the
+// rings, and the texts already placed (the caches' labels, the drops').
+struct PlotObstacles {
+    PlotPoint from[2 * sizeCountMax], to[2 * sizeCountMax];
+    int32_t segmentCount;
+    PictureRect boxes[2 * (2 * sizeCountMax)];
+    int32_t boxCount;
+    PictureRect texts[2 * sizeCountMax + platformCacheMax + 1];
+    int32_t textCount;
+};
+
+void AddText(PlotObstacles* obstacles, const PictureRect& box) {
+    if (obstacles->textCount < static_cast<int32_t>(std::size(obstacles->texts)))
+        obstacles->texts[obstacles->textCount++] = box;
+}
+
 // A dashed line at each data cache's nominal capacity, labelled "L2 1 MB".
-void DrawCacheLines(Picture* p, const PlotAxes& axes, const CacheAnalysis& analysis) {
+void DrawCacheLines(Picture* p, const PlotAxes& axes, const CacheAnalysis& analysis, PlotObstacles* obstacles) {
     double ascent = 0, height = 0;
     PlatformPictureFontMetrics(p, &ascent, &height);
     for (int32_t k = 0; k < analysis.levelCount; k++) {
@@ -42,9 +63,11 @@ void DrawCacheLines(Picture* p, const PlotAxes& axes, const CacheAnalysis& analy
         double width = PlatformPictureTextWidth(p, label);
         // Right of the line, or left of it where the panel ends.
         double left = x + 5 + width < Right(axes.area) ? x + 5 : x - 5 - width;
-        PlatformPictureFill(p, PictureRect{left - 2, axes.area.top + 4, width + 4, height}, PictureRgb(255, 255, 255));
+        const PictureRect box{left - 2, axes.area.top + 4, width + 4, height};
+        PlatformPictureFill(p, box, PictureRgb(255, 255, 255));
         PlatformPicturePen(p, cacheLineColour, 1);
         DrawPlotText(p, left, axes.area.top + 4 + ascent, label);
+        AddText(obstacles, box);
     }
 }
 
@@ -78,16 +101,14 @@ void DrawReachBars(Picture* p, const PlotAxes& axes, const CacheAnalysis& analys
 
 // ---- drops and their labels ----------------------------------------------------
 
-// What a drop's label must not cover: the curves' segments and dots, and
-// the rings and labels of the drops.
-struct PlotObstacles {
-    PlotPoint from[2 * sizeCountMax], to[2 * sizeCountMax];
-    int32_t segmentCount;
-    PictureRect boxes[2 * sizeCountMax + 2 * (2 * sizeCountMax)];
-    int32_t boxCount;
-};
+bool CoversText(const PlotObstacles& obstacles, const PictureRect& box) {
+    for (int32_t k = 0; k < obstacles.textCount; k++)
+        if (RectsOverlap(obstacles.texts[k], box)) return true;
+    return false;
+}
 
 bool Covers(const PlotObstacles& obstacles, const PictureRect& box) {
+    if (CoversText(obstacles, box)) return true;
     for (int32_t k = 0; k < obstacles.boxCount; k++)
         if (RectsOverlap(obstacles.boxes[k], box)) return true;
     for (int32_t k = 0; k < obstacles.segmentCount; k++)
@@ -100,7 +121,7 @@ PlotPoint DropPoint(const PlotAxes& axes, const Drop& drop) {
 }
 
 void CurvesAndRings(const PlotAxes& axes, const CacheAnalysis& analysis, PlotObstacles* obstacles) {
-    obstacles->segmentCount = obstacles->boxCount = 0;
+    obstacles->segmentCount = obstacles->boxCount = obstacles->textCount = 0;
     for (int precision = 0; precision < 2; precision++) {
         PlotPoint last{0, 0};
         bool open = false;
@@ -126,15 +147,26 @@ void CurvesAndRings(const PlotAxes& axes, const CacheAnalysis& analysis, PlotObs
     }
 }
 
-// A ring around the first size at the lower throughput, and its size and
-// fall beside it: single precision's above its point where there is room,
-// double precision's below, else at a corner or a side, never over a curve,
-// a ring or another label where any of the places is free.
-void DrawDrops(Picture* p, const PlotAxes& axes, const CacheAnalysis& analysis) {
+// The few words of a drop's cause on its label: "leaves L1", "driver".
+void CauseWords(char out[32], const Drop& drop) {
+    if (drop.cause == dropCauseCache) {
+        char level[16];
+        LevelName(level, drop.outgrown);
+        PlatformFormatC(out, 32, "leaves %s", level);
+    } else {
+        PlatformFormatC(out, 32, "%s", DropCauseName(drop.cause));
+    }
+}
+
+// A ring around the first size at the lower throughput, and its size, fall
+// and cause beside it: single precision's above its point where there is
+// room, double precision's below, else at a corner or a side, never over a
+// curve, a ring or a text where any of the places is free. Crowded, it
+// moves row by row away from the ring, to the nearest place that covers no
+// other text, with a thin line back to its ring.
+void DrawDrops(Picture* p, const PlotAxes& axes, const CacheAnalysis& analysis, PlotObstacles* obstacles) {
     double ascent = 0, height = 0;
     PlatformPictureFontMetrics(p, &ascent, &height);
-    PlotObstacles obstacles;
-    CurvesAndRings(axes, analysis, &obstacles);
     const PictureRect& area = axes.area;
     for (int32_t d = 0; d < analysis.dropCount; d++) {
         const Drop& drop = analysis.drops[d];
@@ -142,9 +174,10 @@ void DrawDrops(Picture* p, const PlotAxes& axes, const CacheAnalysis& analysis) 
         PlatformPicturePen(p, plotColours[drop.precision], 1.8);
         PlatformPictureNoBrush(p);
         PlatformPictureEllipse(p, at.x, at.y, 8.5, 8.5);
-        char fall[plotNumberRoom], label[plotNumberRoom + 32];
+        char fall[plotNumberRoom], cause[32], label[plotNumberRoom + 64];
         PlotFixed(fall, drop.fallPercent, 0);
-        PlatformFormatC(label, sizeof label, "%dK \xe2\x88\x92%s%%", drop.sizeK, fall);  // a minus sign
+        CauseWords(cause, drop);
+        PlatformFormatC(label, sizeof label, "%dK \xe2\x88\x92%s%% %s", drop.sizeK, fall, cause);  // a minus sign
         const double width = PlatformPictureTextWidth(p, label) + 4;
         // Above, below and beside the ring, then at its corners.
         const double x[3] = {at.x - width / 2, at.x + 8, at.x - 8 - width};
@@ -154,65 +187,133 @@ void DrawDrops(Picture* p, const PlotAxes& axes, const CacheAnalysis& analysis) 
         const PictureRect places[] = {place(0, up),   place(1, up),   place(2, up),   place(1, 2),
                                       place(0, down), place(1, down), place(2, down), place(2, 2)};
         PictureRect box{0, 0, 0, 0};
-        bool free = false;
+        bool free = false, far = false;
         for (const PictureRect& candidate : places) {
             const PictureRect inside = KeepInside(candidate, area);
-            if (!free && !Covers(obstacles, inside)) {
+            if (!free && !Covers(*obstacles, inside)) {
                 box = inside;
                 free = true;
             }
         }
-        // Crowded: the first place, moved on past what it covers.
-        if (!free) {
-            box = places[0];
-            box.left = std::clamp(box.left, area.left + 2, Right(area) - 2 - width);
-            for (int tries = 0; tries < 8 && Covers(obstacles, box); tries++)
-                box.top += (drop.precision == 0 ? -1 : 1) * (height + 1);
+        // Crowded: rows further from the ring, first its own side, nearest first.
+        const double step = height + 2, sign = drop.precision == 0 ? -1.0 : 1.0;
+        for (int pass = 0; pass < 2 && !free; pass++)
+            for (int row = 1; row <= static_cast<int>(area.height / step) && !free; row++)
+                for (double side : {sign, -sign})
+                    for (int column = 0; column < 3 && !free; column++) {
+                        PictureRect candidate = place(column, up);
+                        candidate.top = at.y - height / 2 + side * row * step;
+                        const PictureRect inside = KeepInside(candidate, area);
+                        if (pass == 0 ? !Covers(*obstacles, inside) : !CoversText(*obstacles, inside)) {
+                            box = inside;
+                            free = far = true;
+                        }
+                        if (free) break;
+                    }
+        if (!free) box = KeepInside(places[0], area);
+        if (far) {
+            const double toY = box.top > at.y ? box.top : box.top + box.height;
+            PlatformPicturePen(p, plotColours[drop.precision], 0.8);
+            PlatformPictureLine(p, at.x, at.y + (toY > at.y ? 8.5 : -8.5),
+                                std::clamp(at.x, box.left, box.left + box.width), toY);
         }
-        obstacles.boxes[obstacles.boxCount++] = box;
+        AddText(obstacles, box);
         DrawPlotLabel(p, box, label, plotColours[drop.precision]);
     }
 }
 
 // ---- the key and the caption -------------------------------------------------------
 
-void DrawKey(Picture* p, const PlotAxes& axes, bool caches) {
-    double ascent = 0, height = 0;
-    PlatformPictureFontMetrics(p, &ascent, &height);
-    const char* const texts[] = {precisionLabels[0],
-                                 precisionLabels[1],
-                                 "down to the second-fastest pass: the noise",
-                                 "a drop: the first size at the lower MFLOPS",
-                                 "a data cache's nominal size",
-                                 "how far this run's plateau reached in it"};
-    const int rows = caches ? 6 : 4;
-    double width = 0;
-    for (int r = 0; r < rows; r++) width = std::max(width, PlatformPictureTextWidth(p, texts[r]));
-    const double rowHeight = height + 4;
-    const PictureRect box{Right(axes.area) - width - 58, axes.area.top + height + 14, width + 46, rows * rowHeight + 8};
-    DrawKeyFrame(p, box, PictureRgb(255, 255, 255));
-    for (int r = 0; r < rows; r++) {
-        double y = box.top + 4 + r * rowHeight + rowHeight / 2, x = box.left + 8;
-        if (r < 2) {
-            PlatformPicturePen(p, plotColours[r], 2.2);
+// The key's entries, each a sample and a text.
+enum KeyEntry {
+    keySingle,
+    keyDouble,
+    keyNoise,
+    keyDrop,
+    keyNominal,
+    keyReach,
+    keyLatency,
+    keyEdge,
+    keyStray,
+    keyCount
+};
+const char* const keyTexts[keyCount] = {precisionLabels[0],
+                                        precisionLabels[1],
+                                        "down to the second-fastest pass: the noise",
+                                        "a drop: the first size at the lower MFLOPS, and its cause",
+                                        "a data cache's nominal size",
+                                        "how far this run's plateau reached in it",
+                                        "the probe: ns per dependent load",
+                                        "a level's edge, measured by the probe",
+                                        "a step no reported cache explains"};
+
+void DrawKeySample(Picture* p, int entry, double x, double y) {
+    switch (entry) {
+        case keySingle:
+        case keyDouble:
+            PlatformPicturePen(p, plotColours[entry], 2.2);
             PlatformPictureLine(p, x, y, x + 24, y);
-        } else if (r == 2) {
+            break;
+        case keyNoise:
             PlatformPicturePen(p, PictureRgb(0, 0, 0, 90), 5, pictureSolid, pictureFlatEnds);
             PlatformPictureLine(p, x + 12, y - 7, x + 12, y + 7);
-        } else if (r == 3) {
+            break;
+        case keyDrop:
             PlatformPicturePen(p, black, 1.6);
             PlatformPictureNoBrush(p);
             PlatformPictureEllipse(p, x + 12, y, 6.5, 6.5);
-        } else if (r == 4) {
+            break;
+        case keyNominal:
             PlatformPicturePen(p, cacheLineColour, 1.4, pictureDashed);
             PlatformPictureLine(p, x + 12, y - 7, x + 12, y + 7);
-        } else {
+            break;
+        case keyReach:
             PlatformPictureFill(p, PictureRect{x, y - 4, 12, 8}, reachColour);
             PlatformPictureFill(p, PictureRect{x + 12, y - 4, 12, 8}, bandColour);
-        }
-        PlatformPicturePen(p, black, 1);
-        DrawKeyText(p, x, y, texts[r]);
+            break;
+        case keyLatency:
+            PlatformPicturePen(p, latencyColour, 1.8);
+            PlatformPictureLine(p, x, y, x + 24, y);
+            break;
+        default:
+            PlatformPictureFill(p, PictureRect{x + 4, y - 7, 16, 14},
+                                entry == keyEdge ? edgeBandColour : strayStepColour);
+            break;
     }
+}
+
+// The key's rows: the entries shown, left to right, a new row where one is
+// full, and `note` (may be empty) on a row of its own. Draws them when
+// `draw`, else only measures; returns the key's height.
+double LayOutKey(Picture* p, const PictureRect& frame, const bool shown[keyCount], const char* note, bool draw) {
+    double ascent = 0, height = 0;
+    PlatformPictureFontMetrics(p, &ascent, &height);
+    const double rowHeight = height + 6, gap = 22;
+    double x = frame.left + 8, top = frame.top + 4;
+    bool rowUsed = false;
+    for (int entry = 0; entry < keyCount; entry++) {
+        if (!shown[entry]) continue;
+        const double width = 32 + PlatformPictureTextWidth(p, keyTexts[entry]);
+        if (rowUsed && x + width > frame.left + frame.width - 8) {
+            x = frame.left + 8;
+            top += rowHeight;
+        }
+        if (draw) {
+            DrawKeySample(p, entry, x, top + rowHeight / 2);
+            PlatformPicturePen(p, black, 1);
+            DrawKeyText(p, x, top + rowHeight / 2, keyTexts[entry]);
+        }
+        x += width + gap;
+        rowUsed = true;
+    }
+    if (note[0] != '\0') {
+        top += rowHeight;
+        if (draw) {
+            PlatformPicturePen(p, PictureRgb(80, 80, 80), 1);
+            DrawPlotText(p, frame.left + 8, top + rowHeight / 2 + ascent / 2 - 1, note);
+        }
+    }
+    return top + rowHeight + 4 - frame.top;
 }
 
 // The caption's texts are shown whole up to this length; the header line
@@ -250,11 +351,13 @@ void CaptionLine(const MflopsPlotInput& input, int32_t line, char out[captionLin
 
 void DrawMflopsPlot(Picture* p, const MflopsPlotInput& input) {
     const CacheAnalysis& analysis = *input.analysis;
+    const bool probed = input.probe && input.findings && input.probe->pointCount > 0;
+    const bool caches = analysis.cachesKnown && analysis.levelCount > 0;
     DrawPlotPage(p, mflopsPlotWidth, mflopsPlotHeight, 92, input.title, input.note);
     double ascent = 0, height = 0;
     PlatformPictureFontMetrics(p, &ascent, &height);
 
-    // The working sets measured and the capacities, in one range of bytes.
+    // The working sets measured and probed and the capacities, in one range of bytes.
     int64_t least = INT64_MAX, most = 0;
     double highest = 0.0;
     for (int precision = 0; precision < 2; precision++)
@@ -268,25 +371,57 @@ void DrawMflopsPlot(Picture* p, const MflopsPlotInput& input) {
         least = std::min(least, analysis.levels[k].bytes);
         most = std::max(most, analysis.levels[k].bytes);
     }
+    if (probed) {
+        least = std::min(least, input.probe->points[0].bytes);
+        most = std::max(most, input.probe->points[input.probe->pointCount - 1].bytes);
+    }
     if (most == 0) least = most = 1 << 20;
 
+    // From the foot up: the caption, the key, the panels with the room
+    // under each for its axis's labels and title.
     constexpr int32_t captionLines = 4;
     const double captionTop = mflopsPlotHeight - 14 - captionLines * height;
+    bool shown[keyCount] = {true, true, true, true, caches, caches, probed, false, false};
+    if (probed)
+        for (int32_t s = 0; s < input.findings->stepCount; s++)
+            shown[input.findings->steps[s].level == levelUnknown ? keyStray : keyEdge] = true;
+    char note[160] = "";
+    if (analysis.dropsUnjudged[0] != '\0')
+        PlatformFormatC(note, sizeof note, "No drop judged: %s", analysis.dropsUnjudged);
+    PictureRect key{92, 0, mflopsPlotWidth - 92 - 30, 0};
+    key.height = LayOutKey(p, key, shown, note, false);
+    key.top = captionTop - 12 - key.height;
+    const double underPanel = 2 * height + 26;
     const double barsTop = 60, areaTop = barsTop + 2 * height + 14;
-    const PictureRect area{92, areaTop, mflopsPlotWidth - 92 - 30, captionTop - areaTop - 2 * height - 26};
+    const double panelsHeight = key.top - areaTop - underPanel;
+    const double mflopsHeight = probed ? std::floor(0.6 * (panelsHeight - underPanel)) : panelsHeight;
+    const PictureRect area{92, areaTop, mflopsPlotWidth - 92 - 30, mflopsHeight};
     PlotAxes axes = MakePlotAxes(area, least, most, highest);
 
     DrawPlotAxes(p, axes);
-    if (analysis.cachesKnown) {
+    if (probed) {
+        // The edges in the MFLOPS panel; the latency panel draws its own.
+        DrawEdgeBands(p, axes, area.top, Bottom(area), *input.findings);
+        const PictureRect lower{area.left, Bottom(area) + underPanel, area.width,
+                                panelsHeight - mflopsHeight - underPanel};
+        LatencyAxes latency = MakeLatencyAxes(lower, least, most, *input.probe, LatencyLabelRoom(p));
+        latency.bytes.firstLog2 = axes.firstLog2;  // the same axis of bytes, to the pixel
+        latency.bytes.lastLog2 = axes.lastLog2;
+        DrawLatencyPanel(p, latency, *input.probe, *input.findings, false);
+    }
+    PlotObstacles obstacles;
+    CurvesAndRings(axes, analysis, &obstacles);
+    if (caches) {
         DrawReachBars(p, axes, analysis, barsTop);
-        DrawCacheLines(p, axes, analysis);
+        DrawCacheLines(p, axes, analysis, &obstacles);
     }
     for (int precision = 0; precision < 2; precision++)
         DrawSpreads(p, axes, analysis.sizes[precision], analysis.sizeCount[precision], plotColours[precision]);
     for (int precision = 0; precision < 2; precision++)
         DrawThroughput(p, axes, analysis.sizes[precision], analysis.sizeCount[precision], plotColours[precision], 2.2);
-    DrawDrops(p, axes, analysis);
-    DrawKey(p, axes, analysis.cachesKnown && analysis.levelCount > 0);
+    DrawDrops(p, axes, analysis, &obstacles);
+    DrawKeyFrame(p, key, PictureRgb(255, 255, 255));
+    LayOutKey(p, key, shown, note, true);
 
     PlatformPicturePen(p, black, 1);
     for (int32_t i = 0; i < captionLines; i++) {

@@ -17,9 +17,10 @@
 //                    DrawMflopsGrid, DrawPanelFrame, DrawPlotAxes
 //   curves.cpp       plotColours, DrawThroughput, DrawSpreads
 //   mflops_plot.cpp  MflopsPlotInput, MflopsPlot: MFLOPS against the working set, caches, reach, drops
+//                    and their causes, and under it the probe's latency
 //   fleet_plot.cpp   FleetPlotInput, FleetPlot: a fleet's entries, its groups' medians, its outliers
-//   probe_plot.cpp   LatencyAxes, MakeLatencyAxes, LatencyY, DrawEdgeBands, ProbePlotInput, ProbePlot:
-//                    a probe's latency against the working set, each level's edge a band
+//   probe_plot.cpp   LatencyAxes, MakeLatencyAxes, LatencyY, DrawEdgeBands, LatencyLabelRoom, DrawLatencyPanel,
+//                    ProbePlotInput, ProbePlot: a probe's latency against the working set, each level's edge a band
 #pragma once
 
 #include <cstddef>
@@ -112,7 +113,7 @@ void DrawSpreads(Picture* picture, const PlotAxes& axes, const SizeFigure* sizes
 // ---- mflops_plot.cpp -------------------------------------------------------------
 
 inline constexpr int32_t mflopsPlotWidth = 1000;
-inline constexpr int32_t mflopsPlotHeight = 660;
+inline constexpr int32_t mflopsPlotHeight = 900;
 // What the plot of one result set shows.
 struct MflopsPlotInput {
     const CacheAnalysis* analysis;  // the sizes and drops; the caches and reach where cachesKnown
@@ -126,6 +127,10 @@ struct MflopsPlotInput {
     const char* versionText;
     const char* dateTimeText;
     const char* machineLines[3];  // the system, the processor, the memory
+    // The probe the caches were read against, and the levels found in it:
+    // the panel of latency under the MFLOPS; null for none.
+    const ProbeCurve* probe;
+    const ProbeFindings* findings;
 };
 // The plot on a new picture of its size: the caller may read its texts
 // (PlatformPictureTextAt) and ends it (PlatformEndPicture).
@@ -162,10 +167,23 @@ struct LatencyAxes {
 LatencyAxes MakeLatencyAxes(const PictureRect& area, int64_t leastBytes, int64_t mostBytes, const ProbeCurve& curve,
                             double topRoom);
 double LatencyY(const LatencyAxes& axes, double ns);
+// The latency curve's colour; a level's edge light blue, a step that no
+// reported cache explains orange, both translucent over what they cross.
+inline constexpr PictureColour latencyColour = PictureRgb(110, 0, 140);
+inline constexpr PictureColour edgeBandColour = PictureRgb(120, 160, 230, 70);
+inline constexpr PictureColour strayStepColour = PictureRgb(240, 150, 40, 80);
 // Each step of `findings` as a band over its edge from `top` to `bottom`,
 // light blue where it is a level's, orange where no reported cache
 // explains it: the bands can run across more than one panel.
 void DrawEdgeBands(Picture* picture, const PlotAxes& axes, double top, double bottom, const ProbeFindings& findings);
+// The pixels over the highest latency that the edges' labels take (MakeLatencyAxes's topRoom).
+double LatencyLabelRoom(Picture* picture);
+// A panel of latency on `axes`: its grid and frame, each step's band, the
+// curve, each step's label along the top, and each data cache's nominal
+// size as a dashed line, labelled where `nominalLabels` (else only a level
+// not found).
+void DrawLatencyPanel(Picture* picture, const LatencyAxes& axes, const ProbeCurve& curve, const ProbeFindings& findings,
+                      bool nominalLabels);
 // What the probe plot shows.
 struct ProbePlotInput {
     const ProbeCurve* curve;

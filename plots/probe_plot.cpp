@@ -18,9 +18,6 @@
 namespace {
 
 constexpr PictureColour black = PictureRgb(0, 0, 0);
-constexpr PictureColour latencyColour = PictureRgb(110, 0, 140);
-constexpr PictureColour edgeColour = PictureRgb(120, 160, 230, 70);
-constexpr PictureColour strayStepColour = PictureRgb(240, 150, 40, 80);
 constexpr PictureColour cacheLineColour = PictureRgb(0, 130, 60);
 constexpr int32_t labelRows = 4;
 
@@ -147,7 +144,7 @@ void DrawProbeKey(Picture* p, double left, double top, double width, const Probe
             PlatformPicturePen(p, cacheLineColour, 1.4, pictureDashed);
             PlatformPictureLine(p, x + 20, middle - 7, x + 20, middle + 7);
         } else {
-            PlatformPictureFill(p, PictureRect{x + 12, middle - 7, 16, 14}, r == 1 ? edgeColour : strayStepColour);
+            PlatformPictureFill(p, PictureRect{x + 12, middle - 7, 16, 14}, r == 1 ? edgeBandColour : strayStepColour);
         }
         PlatformPicturePen(p, black, 1);
         DrawKeyText(p, x + 4, middle, texts[r]);
@@ -172,30 +169,8 @@ void DrawProbePlot(Picture* p, const ProbePlotInput& input) {
     const double keyTop = probePlotHeight - 14 - (height + 12);
     const PictureRect area{92, 64, probePlotWidth - 92 - 30, keyTop - 64 - 2 * height - 30};
     // Two rows of labels over the curve's highest point.
-    const LatencyAxes axes = MakeLatencyAxes(area, least, most, curve, 2 * (height + 2) + 6);
-
-    DrawBytesGrid(p, axes.bytes);
-    DrawLatencyGrid(p, axes);
-    DrawPanelFrame(p, axes.bytes, "ns per load");
-    DrawEdgeBands(p, axes.bytes, area.top, Bottom(area), findings);
-    DrawLatencyCurve(p, axes, curve);
-    TopLabels labels{};
-    for (int32_t s = 0; s < findings.stepCount; s++) {
-        char label[80];
-        EdgeLabel(label, findings.steps[s].level, findings.steps[s].edgeBytes);
-        PlaceLabel(p, area, &labels, PlotX(axes.bytes, static_cast<double>(findings.steps[s].edgeBytes[1])), label,
-                   black);
-    }
-    for (int32_t k = 0; k < findings.levelCount; k++) {
-        const ProbeLevel& level = findings.levels[k];
-        const double x = PlotX(axes.bytes, static_cast<double>(level.nominalBytes));
-        PlatformPicturePen(p, cacheLineColour, 1.4, pictureDashed);
-        PlatformPictureLine(p, x, area.top, x, Bottom(area));
-        char bytes[24], label[48];
-        FormatPlotBytes(bytes, static_cast<double>(level.nominalBytes));
-        PlatformFormatC(label, sizeof label, "L%d %s%s", level.level, bytes, level.step < 0 ? " not found" : "");
-        PlaceLabel(p, area, &labels, x, label, cacheLineColour);
-    }
+    const LatencyAxes axes = MakeLatencyAxes(area, least, most, curve, LatencyLabelRoom(p));
+    DrawLatencyPanel(p, axes, curve, findings, true);
     DrawProbeKey(p, area.left, keyTop, area.width, findings);
 }
 
@@ -228,7 +203,42 @@ double LatencyY(const LatencyAxes& axes, double ns) {
 void DrawEdgeBands(Picture* picture, const PlotAxes& axes, double top, double bottom, const ProbeFindings& findings) {
     for (int32_t s = 0; s < findings.stepCount; s++)
         DrawBand(picture, axes, top, bottom, findings.steps[s].edgeBytes,
-                 findings.steps[s].level == levelUnknown ? strayStepColour : edgeColour);
+                 findings.steps[s].level == levelUnknown ? strayStepColour : edgeBandColour);
+}
+
+double LatencyLabelRoom(Picture* picture) {
+    double ascent = 0, height = 0;
+    PlatformPictureFontMetrics(picture, &ascent, &height);
+    return 2 * (height + 2) + 6;
+}
+
+void DrawLatencyPanel(Picture* p, const LatencyAxes& axes, const ProbeCurve& curve, const ProbeFindings& findings,
+                      bool nominalLabels) {
+    const PictureRect& area = axes.bytes.area;
+    DrawBytesGrid(p, axes.bytes);
+    DrawLatencyGrid(p, axes);
+    DrawPanelFrame(p, axes.bytes, "ns per load");
+    DrawEdgeBands(p, axes.bytes, area.top, Bottom(area), findings);
+    DrawLatencyCurve(p, axes, curve);
+    TopLabels labels{};
+    for (int32_t s = 0; s < findings.stepCount; s++) {
+        char label[80];
+        EdgeLabel(label, findings.steps[s].level, findings.steps[s].edgeBytes);
+        PlaceLabel(p, area, &labels, PlotX(axes.bytes, static_cast<double>(findings.steps[s].edgeBytes[1])), label,
+                   black);
+    }
+    for (int32_t k = 0; k < findings.levelCount; k++) {
+        const ProbeLevel& level = findings.levels[k];
+        const double x = PlotX(axes.bytes, static_cast<double>(level.nominalBytes));
+        if (x < area.left || x > Right(area)) continue;
+        PlatformPicturePen(p, cacheLineColour, 1.4, pictureDashed);
+        PlatformPictureLine(p, x, area.top, x, Bottom(area));
+        if (!nominalLabels && level.step >= 0) continue;
+        char bytes[24], label[48];
+        FormatPlotBytes(bytes, static_cast<double>(level.nominalBytes));
+        PlatformFormatC(label, sizeof label, "L%d %s%s", level.level, bytes, level.step < 0 ? " not found" : "");
+        PlaceLabel(p, area, &labels, x, label, cacheLineColour);
+    }
 }
 
 Picture* ProbePlot(const ProbePlotInput* input, PictureFormat format) {

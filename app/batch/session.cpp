@@ -69,9 +69,14 @@ bool SaveImages(const BatchOptions& options, const ResultRecord* record) {
     if (record && ExportWanted(options.plotFile, &saved)) {
         const QByteArray note = PlotNote(*record);
         // Under the plot, the entry's header and machine lines, as the graph shows them under its bars.
-        const MflopsPlotInput input{&record->analysis, "MFLOPS of each FFT size against its working set",
-                                    note.constData(),  record->versionText,
-                                    record->startText, {record->windowsText, record->cpuText, record->memoryText}};
+        const MflopsPlotInput input{&record->analysis,
+                                    "MFLOPS of each FFT size against its working set",
+                                    note.constData(),
+                                    record->versionText,
+                                    record->startText,
+                                    {record->windowsText, record->cpuText, record->memoryText},
+                                    record->probed ? &record->probeCurve : nullptr,
+                                    &record->probeFindings};
         if (!WritePlot(options.plotFile, MflopsPlot(&input, PlotFormatOf(options.plotFile)))) saved = false;
     }
     return saved;

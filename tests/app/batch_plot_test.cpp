@@ -16,7 +16,7 @@ QByteArray ReadAll(const QString& path) {
 
 bool Written(const QString& path) {
     static const CacheAnalysis analysis{};
-    const MflopsPlotInput input{&analysis, "title", "note", "", "", {"", "", ""}};
+    const MflopsPlotInput input{&analysis, "title", "note", "", "", {"", "", ""}, nullptr, nullptr};
     return WritePlot(path, MflopsPlot(&input, PlotFormatOf(path)));
 }
 

@@ -3,8 +3,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 #include <cstdio>
@@ -71,7 +75,9 @@ MflopsPlotInput InputOf(const CacheAnalysis* analysis) {
                            " Version 3.00",
                            " Wed Jun  4 10:00:00 2025 \n",
                            {"Linux \x1b]0;owned\x07\x1b[2J<b> & \"x\"", "CPU \x1b[31mGenuineIntel\x7f\tx, 1000 MHz",
-                            "Memory 523744 KB\x01 \xe9"}};
+                            "Memory 523744 KB\x01 \xe9"},
+                           nullptr,
+                           nullptr};
 }
 
 TEST(MflopsPlot, SvgIsWellFormedAndShowsEveryTextOfTheLogVisibly) {
@@ -96,7 +102,8 @@ TEST(MflopsPlot, SvgIsWellFormedAndShowsEveryTextOfTheLogVisibly) {
     EXPECT_FALSE(texts.contains("L1 Instruction")) << "no line for an instruction cache";
     const QString minus(QChar(0x2212));
     // The falls of the times measured.
-    for (const QString& drop : {"4K " + minus + "20%", "512K " + minus + "50%", "2K " + minus + "14%"})
+    for (const QString& drop :
+         {"4K " + minus + "20% leaves L1", "512K " + minus + "50% precision", "2K " + minus + "14% leaves L1"})
         EXPECT_EQ(texts.count(drop), 1) << qPrintable(drop) << "\n" << qPrintable(texts.join(" | "));
 
     // Without caches: the drops, no cache lines, no cache rows in the key.
@@ -105,7 +112,97 @@ TEST(MflopsPlot, SvgIsWellFormedAndShowsEveryTextOfTheLogVisibly) {
     ASSERT_TRUE(SvgTexts(PlotBytes(InputOf(&without), pictureSvg), &texts, &error)) << qPrintable(error);
     EXPECT_FALSE(texts.contains("L2 1 MB"));
     EXPECT_FALSE(texts.contains("a data cache's nominal size"));
-    EXPECT_EQ(texts.count("512K " + minus + "50%"), 1);
+    EXPECT_EQ(texts.count("512K " + minus + "50% precision"), 1) << "no cache to leave: the other precision holds";
+}
+
+// A crowded plot: edition 2's texts, both precisions falling at nearly
+// every size (three passes, so that each fall is judged), a probe of three
+// levels and a step no reported cache explains, or the same of one pass,
+// whose drops are not judged.
+struct Crowded {
+    ProbeCurve curve;
+    ResultRecord record;
+};
+
+void FillCrowded(Crowded* crowded, int32_t passes) {
+    InitRunSettings();
+    resultsTable = ResultsTable{};
+    runSettings.passes = passes;
+    runSettings.minSizeIndex = 0;
+    runSettings.maxSizeIndex = 10;
+    const double sp[11] = {9000, 7600, 6400, 5400, 5400, 4500, 3800, 3200, 2700, 2300, 1900};
+    const double dp[11] = {6000, 5000, 4200, 3500, 3500, 2900, 2400, 2400, 2000, 1650, 1400};
+    for (int32_t i = 0; i <= 10; i++) {
+        const double n = 1024.0 * runSettings.sizeK[i];
+        for (int j = 0; j < passes; j++) {
+            resultsTable.sp[i][j] = 5 * n * std::log2(n) / sp[i] / 1000 * (1 + 0.005 * j) / runSettings.sizeK[i];
+            resultsTable.dp[i][j] = 5 * n * std::log2(n) / dp[i] / 1000 * (1 + 0.005 * j) / runSettings.sizeK[i];
+        }
+    }
+    ProbeCurve& curve = crowded->curve;
+    curve = ProbeCurve{};
+    int64_t sizes[probePointMax];
+    curve.pointCount = ProbeSizes(int64_t{64} << 20, 4, sizes, probePointMax);
+    for (int32_t k = 0; k < curve.pointCount; k++) {
+        const int64_t b = sizes[k];
+        const double ns = b <= 45 << 10 ? 1.2 : b <= 900 << 10 ? 4.4 : b <= 3 << 20 ? 9.0 : b <= 12 << 20 ? 18 : 110;
+        curve.points[k] = ProbePoint{b, ns, 50.0, 2, 2, 1, 1};
+    }
+    const RecordProbe probe{&curve, nullptr};
+    RecordOfRun(&crowded->record, 1, -1, &probe);
+    AnalyseRecord(&crowded->record, caches, 4);
+}
+
+TEST(MflopsPlot, NoTwoTextsOverlapOnACrowdedPlotAndTheKeyLiesUnderThePanels) {
+    static Crowded crowded;
+    for (int32_t passes : {3, 1}) {
+        FillCrowded(&crowded, passes);
+        const ResultRecord& record = crowded.record;
+        ASSERT_TRUE(record.probed);
+        EXPECT_TRUE(passes == 1 || record.analysis.dropCount >= 10) << "crowded: " << record.analysis.dropCount;
+        const MflopsPlotInput input{
+            &record.analysis,
+            "MFLOPS of each FFT size against its working set",
+            "Working set: the bytes one timed transform touches. Caches of processor 3.",
+            " Version 2.00",
+            " Wed Jun  4 10:00:00 2025",
+            {"Linux Version 6.1", "CPU GenuineIntel, Features Code 0383FBFF, 1000 MHz", "Memory 523744 KB"},
+            &crowded.curve,
+            &record.probeFindings};
+        Picture* picture = MflopsPlot(&input, pictureSvg);
+        const int32_t count = PlatformPictureTextCount(picture);
+        std::vector<PictureRect> rects(static_cast<size_t>(count));
+        QStringList texts;
+        for (int32_t k = 0; k < count; k++) texts << PlatformPictureTextAt(picture, k, &rects[static_cast<size_t>(k)]);
+        PictureBytes bytes;
+        ASSERT_EQ(PlatformEndPicture(picture, &bytes), 1);
+        PlatformFreePictureBytes(&bytes);
+
+        for (int32_t a = 0; a < count; a++)
+            for (int32_t b = a + 1; b < count; b++)
+                EXPECT_FALSE(RectsOverlap(rects[static_cast<size_t>(a)], rects[static_cast<size_t>(b)]))
+                    << passes << " passes: \"" << qPrintable(texts[a]) << "\" and \"" << qPrintable(texts[b]) << "\"";
+        // Every drop's label names its cause.
+        int32_t labels = 0;
+        for (const QString& text : texts)
+            labels += text.contains(QRegularExpression(QString("^[0-9]+K ") + QChar(0x2212) +
+                                                       "[0-9]+% (leaves L[0-9]|driver|precision|unexplained)$"));
+        EXPECT_EQ(labels, record.analysis.dropCount) << qPrintable(texts.join(" | "));
+        // The key under both panels: below the lower one's "working set".
+        double lowestPanel = 0;
+        for (int32_t k = 0; k < count; k++)
+            if (texts[k] == "working set") lowestPanel = std::max(lowestPanel, rects[k].top + rects[k].height);
+        EXPECT_EQ(texts.count("working set"), 2) << "two panels";
+        EXPECT_EQ(texts.count("ns per load"), 1);
+        for (const char* key : {"single precision", "a level's edge, measured by the probe",
+                                "a step no reported cache explains", "the probe: ns per dependent load"}) {
+            const qsizetype k = texts.indexOf(key);
+            ASSERT_GE(k, 0) << key;
+            EXPECT_GT(rects[static_cast<size_t>(k)].top, lowestPanel) << key;
+        }
+        const qsizetype unjudged = texts.indexOf("No drop judged: 1 pass: a fall cannot be told from noise");
+        EXPECT_EQ(unjudged >= 0, passes == 1);
+    }
 }
 
 TEST(MflopsPlot, PngInTheGraphsColours) {
