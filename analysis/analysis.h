@@ -31,11 +31,10 @@
 //                      each cache level's measured edge
 //   noise.cpp          runNoise, StartNoiseReadings, ReadNoiseAfterStep, the neighbours' busy share,
 //                      NeighboursDisturbed, JudgeNoise
-//   result_record.cpp  ResultRecord, RecordOfRun, RecordOfLogEntry: a run or a logged entry as
-//                      one record, the one its reports format
+//   result_record.cpp  ResultRecord, RecordOfRun, RecordOfLogEntry, NoteThisProcessor: a run or a
+//                      logged entry as one record, the one its reports format
 //   analyse.cpp        AnalyseRecord: all of it for a record
-//   fleet_entry.cpp    ReadProcessorLine, NoteThisProcessor, FillFleetEntry: a logged entry's processor,
-//                      and the entry as the fleet report sees it
+//   fleet_entry.cpp    ReadProcessorLine, FillFleetEntry: a logged entry as the fleet report sees it
 //   fleet_groups.cpp   fleetMhzTolerance, GroupFleet: entries grouped by processor and edition
 //   fleet_outliers.cpp fleetGroupMinimum, fleetSlowerMinimum, GroupJudges, SlowerThanItsGroup,
 //                      JudgeFleet: each entry against its group's median, the outliers worst first
@@ -430,6 +429,13 @@ void RecordOfRun(ResultRecord* record, int32_t completed, int32_t cacheProcessor
 void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cacheProcessor,
                       const RecordProbe* probe = nullptr);
 
+// Sets the record's otherProcessor and thisCpuText: whether its processor
+// line and this machine's (`thisCpuText`, as a run would log it) name
+// different processors: another vendor, features or model code (the
+// clocks are measured, and differ a little), or, where either line has
+// another form, another line.
+void NoteThisProcessor(ResultRecord* record, const char* thisCpuText);
+
 // ---- analyse.cpp -------------------------------------------------------------
 
 // The whole analysis of the record's times against `caches` (null: none
@@ -449,12 +455,6 @@ struct FleetProcessor {
     char line[200];  // as logged, without the blanks around it
 };
 void ReadProcessorLine(const char* line, FleetProcessor* out);
-// Sets the record's otherProcessor and thisCpuText: whether its processor
-// line and this machine's (`thisCpuText`, as a run would log it) name
-// different processors: another vendor, features or model code (the
-// clocks are measured, and differ a little), or, where either line has
-// another form, another line.
-void NoteThisProcessor(ResultRecord* record, const char* thisCpuText);
 
 // One logged entry of a fleet, and what the report finds for it.
 struct FleetEntry {

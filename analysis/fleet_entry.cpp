@@ -91,16 +91,3 @@ void FillFleetEntry(FleetEntry* entry, const ResultRecord* record) {
             entry->sizes[precision][size.sizeIndex] = size;
         }
 }
-
-void NoteThisProcessor(ResultRecord* record, const char* thisCpuText) {
-    snprintf(record->thisCpuText, sizeof record->thisCpuText, "%s", thisCpuText);
-    FleetProcessor entry, here;
-    ReadProcessorLine(record->cpuText, &entry);
-    ReadProcessorLine(thisCpuText, &here);
-    // The clock is measured: one processor's differs from run to run.
-    const bool same = entry.parsed && here.parsed
-                          ? strcmp(entry.vendor, here.vendor) == 0 && entry.featuresCode == here.featuresCode &&
-                                entry.modelCode == here.modelCode
-                          : strcmp(entry.line, here.line) == 0;
-    record->otherProcessor = !same;
-}

@@ -3,6 +3,7 @@
 // These are the only readers, for a report, of the shared records after a
 // run and of a log entry: what a report shows is in the record.
 #include <cstdio>
+#include <cstring>
 
 #include "analysis/analysis.h"
 #include "platform/platform.h"
@@ -99,4 +100,17 @@ void RecordOfLogEntry(ResultRecord* record, const LogEntry* entry, int32_t cache
     TakeTimes(record, entry->sp, entry->dp);
     TakeProbe(record, probe);
     Analyse(record, cacheProcessor);
+}
+
+void NoteThisProcessor(ResultRecord* record, const char* thisCpuText) {
+    snprintf(record->thisCpuText, sizeof record->thisCpuText, "%s", thisCpuText);
+    FleetProcessor entry, here;
+    ReadProcessorLine(record->cpuText, &entry);
+    ReadProcessorLine(thisCpuText, &here);
+    // The clock is measured: one processor's differs from run to run.
+    const bool same = entry.parsed && here.parsed
+                          ? strcmp(entry.vendor, here.vendor) == 0 && entry.featuresCode == here.featuresCode &&
+                                entry.modelCode == here.modelCode
+                          : strcmp(entry.line, here.line) == 0;
+    record->otherProcessor = !same;
 }

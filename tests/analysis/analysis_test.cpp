@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -537,6 +538,36 @@ TEST_F(DropCauses, FewerThanThreeTimedPassesJudgeNoDrop) {
             EXPECT_STREQ(analysis.dropsUnjudged, "");
         }
     }
+}
+
+// Whether a logged entry's processor is this machine's: the vendor and the
+// codes decide, not the clock, which is measured; lines of another form are
+// held whole.
+TEST(ThisProcessor, AnEntryOfAnotherProcessorIsSaidSo) {
+    const char here[] = " CPU AuthenticAMD, Features Code 178BFBFD, Model Code 00B00F21, 2596 MHz";
+    const struct {
+        const char* entry;
+        bool other;
+    } cases[] = {
+        {" CPU AuthenticAMD, Features Code 178BFBFD, Model Code 00B00F21, 2596 MHz", false},
+        {" CPU AuthenticAMD, Features Code 178BFBFD, Model Code 00B00F21, 2601 MHz", false},
+        {" CPU AuthenticAMD, Features Code 178BFBFD, Model Code 00A00F11, 2596 MHz", true},
+        {" CPU AuthenticAMD, Features Code 078BFBFF, Model Code 00B00F21, 2596 MHz", true},
+        {" CPU GenuineIntel, Features Code 178BFBFD, Model Code 00B00F21, 2596 MHz", true},
+        {" CPU of another form", true},
+    };
+    static ResultRecord record;
+    for (const auto& c : cases) {
+        record = ResultRecord{};
+        snprintf(record.cpuText, sizeof record.cpuText, "%s", c.entry);
+        NoteThisProcessor(&record, here);
+        EXPECT_EQ(record.otherProcessor != 0, c.other) << c.entry;
+        EXPECT_STREQ(record.thisCpuText, here);
+    }
+    record = ResultRecord{};
+    snprintf(record.cpuText, sizeof record.cpuText, "%s", " CPU of another form");
+    NoteThisProcessor(&record, " CPU of another form");
+    EXPECT_FALSE(record.otherProcessor) << "the same line";
 }
 
 TEST(AnalysisTexts, BytesForAPerson) {

@@ -425,6 +425,33 @@ TEST(BatchCacheBlock, ShowJsonHasTheDropsAndOnlyWithCachesTheLevels) {
     EXPECT_EQ(document["steps"].toArray().size(), std::size(loggedDrops)) << "the same drops, now placed";
 }
 
+// show --probe reads a logged entry against this machine's probe, and
+// plot_entry.txt's processor (GenuineIntel, Model Code 00000686) is not this
+// machine's: the block says whose the probe and the caches are.
+TEST(BatchCacheBlock, ShowProbeOfAnotherMachinesEntrySaysWhoseTheCachesAre) {
+    QTemporaryDir dir;
+    Finished shown = Batch(dir.path(), {"show", plotEntry, "--probe", "--json", "probed.json"});
+    ASSERT_EQ(shown.status, 0) << qPrintable(shown.err);
+    EXPECT_TRUE(shown.out.contains(QRegularExpression(
+        "\\nThe entry's processor \\(CPU .*GenuineIntel.*\\) is not this machine's \\(CPU .*\\): the probe and the "
+        "caches are this machine's, not the entry's\\n")))
+        << qPrintable(shown.out);
+    EXPECT_TRUE(shown.out.contains(QRegularExpression("\\nProbe of processor [0-9]+ \\("))) << qPrintable(shown.out);
+    EXPECT_TRUE(shown.out.contains("\nThe log's times: 1K-8K carry one or two significant digits there"))
+        << qPrintable(shown.out);
+    QJsonObject document = QJsonDocument::fromJson(ReadAll(dir.filePath("probed.json"))).object();
+    EXPECT_EQ(document["probe"].toObject()["cpu"].toInt(-1), document["cacheProcessor"].toInt(-2));
+    EXPECT_EQ(document["cachesOf"].toString(), "this machine");
+
+    Finished nominal = Batch(dir.path(), {"show", plotEntry, "--caches"});
+    ASSERT_EQ(nominal.status, 0) << qPrintable(nominal.err);
+    EXPECT_TRUE(
+        nominal.out.contains("\nNot probed (--probe measures this machine's edges): the levels hold by their "
+                             "nominal sizes\n"))
+        << qPrintable(nominal.out);
+    EXPECT_FALSE(nominal.out.contains("is not this machine's")) << "only a probe compares the processors";
+}
+
 // The machine lines of plot_entry.txt set a window title, clear the screen
 // and colour text; in the plot they are visible text of well-formed XML.
 TEST(BatchCacheBlock, PlotOfALogWithEscapeSequencesIsWellFormedXml) {
