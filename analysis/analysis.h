@@ -505,7 +505,7 @@ struct FleetReport {
     int32_t groupCount;
     FleetOutlier* outliers;
     int32_t outlierCount;
-    int32_t* order;   // working room
+    int32_t* order;   // working room: GroupFleet leaves the readable entries in it, group by group
     double* scratch;  // working room
 };
 inline constexpr int64_t FleetOutliersRoom(int64_t entryCount) { return 2 * sizeCountMax * entryCount; }
@@ -524,5 +524,6 @@ bool GroupJudges(const FleetGroup* group, int32_t precision, int32_t sizeIndex);
 // group's median and the gap is real (FallIsReal against the median).
 bool SlowerThanItsGroup(const SizeFigure* entry, double medianMs);
 // Groups the entries, finds each group's medians and each entry's ratios,
-// and lists the outliers, the largest ratio first.
+// and lists the outliers, the largest ratio first: a sort of the entries
+// and one of the outliers, whatever the number of groups.
 void JudgeFleet(FleetReport* report);

@@ -15,20 +15,23 @@
 
 namespace {
 
+// GroupFleet leaves the readable entries in `order` group by group, in the
+// groups' order: each group's members are read once per size.
 void FindMedians(FleetReport* report) {
+    const int32_t* members = report->order;
     for (int32_t g = 0; g < report->groupCount; g++) {
         FleetGroup* group = &report->groups[g];
         for (int32_t precision = 0; precision < 2; precision++)
             for (int32_t i = 0; i < sizeCountMax; i++) {
                 int32_t count = 0;
-                for (int32_t e = 0; e < report->entryCount; e++) {
-                    const FleetEntry& entry = report->entries[e];
-                    double ms = entry.sizes[precision][i].minimumMs;
-                    if (entry.group == g && ms > 0.0) report->scratch[count++] = ms;
+                for (int32_t m = 0; m < group->entryCount; m++) {
+                    double ms = report->entries[members[m]].sizes[precision][i].minimumMs;
+                    if (ms > 0.0) report->scratch[count++] = ms;
                 }
                 group->timed[precision][i] = count;
                 group->medianMs[precision][i] = MedianOf(report->scratch, count);
             }
+        members += group->entryCount;
     }
 }
 

@@ -31,6 +31,7 @@ run   fonts-liberation        # metric-compatible faces for "Times New Roman" an
 run   librsvg2-bin            # the 48 x 48 icon, rendered from the SVG at build time
 test  libgtest-dev libgmock-dev
 test  libbenchmark-dev
+test  time                    # bench/fleet_bench.sh: a command's peak memory (/usr/bin/time)
 test  libfftw3-dev            # independent reference for tests and benchmarks only
 test  xvfb xauth xdotool      # real-window smoke test
 test  weston                  # the window under a headless Wayland compositor
