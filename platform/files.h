@@ -1,5 +1,5 @@
-// platform/files.h: files read whole, appended whole, replaced whole; which file a name names, where a new one
-// would be made (linux/files.cpp, file_places.cpp, temporary_file.cpp).
+// platform/files.h: files read whole, appended whole, replaced whole (at once or in pieces); which file a name
+// names, where a new one would be made (linux/files.cpp, file_places.cpp, temporary_file.cpp).
 #pragma once
 
 #include <cstddef>
@@ -66,6 +66,16 @@ int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length);
 // fileCannotOpen. Temporary files of this user whose process has ended are
 // removed from the folder.
 int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length);
+// The same for bytes made piece by piece, so that a long output is never
+// held whole: begun where PlatformReplaceFile opens (its failures, and
+// *replacement null), each piece written at once (after a failed one the
+// rest are not written: fileCannotWrite), and ended as it ends, which frees
+// the replacement: the target renamed into place only when every piece, the
+// sync and the close succeeded.
+struct PlatformReplacement;
+int32_t PlatformBeginReplacement(const char* path, PlatformReplacement** replacement);
+int32_t PlatformWriteReplacement(PlatformReplacement* replacement, const char* bytes, size_t length);
+int32_t PlatformEndReplacement(PlatformReplacement* replacement);
 
 // The device and inode of the file `path` names, links followed as the
 // system follows them: two names of one file give one identity. 0 when the

@@ -15,8 +15,8 @@
 //   processor.h      CPUID, the time-stamp counter, the fault guard and its probe instructions
 //   system.h         the version query and the memory status
 //   directories.h    the current directory, entered and held by paths of any length
-//   files.h          files read whole, appended whole, replaced whole; which file a name names, where
-//                    a new one would be made
+//   files.h          files read whole, appended whole, replaced whole (at once or in pieces); which
+//                    file a name names, where a new one would be made
 //   numbers.h        printf-style numbers in the C format, whatever the locale
 //   stops.h          stops and continuations of the process (Ctrl-Z, SIGSTOP)
 //   signals.h        the signals that end or stop the program, Ctrl-C, the exit at once

@@ -2,7 +2,8 @@
 //
 // Every write is checked to its close. An append that fails part-way is cut
 // back to the length the file had before it; a replacement is written to a
-// temporary file beside the target and renamed over it only when complete.
+// temporary file beside the target, whole or piece by piece, and renamed
+// over it only when complete.
 // Both reach their file through FindFilePlace, which follows a link only
 // where the kernel's rule for shared folders allows it.
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/linux/file_places.h"
 #include "platform/platform.h"
@@ -101,46 +103,70 @@ size_t WriteAll(int fd, const char* bytes, size_t length) {
     return written;
 }
 
+// A device or a pipe is written in place, a regular file beside its target.
+enum ReplacementKind { inPlace, besideTarget };
+
+}  // namespace
+
+// A replacement under way: the file written and, beside a target, its
+// temporary file and the folder held open for the rename.
+struct PlatformReplacement {
+    ReplacementKind kind = inPlace;
+    int fd = -1;  // the device or pipe, or the temporary file
+    FilePlace place;
+    TemporaryFile temporary;
+    bool written = true;  // false once a write failed: later pieces are not written
+};
+
+namespace {
+
 // A device or a pipe named as an output is written as it stands, never
 // replaced by a file of its name.
-int32_t WriteInPlace(int fd, const char* bytes, size_t length) {
+int32_t BeginInPlace(int fd, PlatformReplacement* replacement) {
     if (fd < 0) return CannotReach(errno);
-    int ok = WriteAll(fd, bytes, length) == length;
-    if (close(fd) != 0) {
-        NoteFileError(errno);
-        ok = 0;
-    }
-    return ok ? fileDone : fileCannotWrite;
+    replacement->kind = inPlace;
+    replacement->fd = fd;
+    return fileDone;
 }
 
 // A regular file is written beside its target and renamed over it; it gets
 // the mode and owner of the file it replaces, or those of a new file (the
 // umask, a folder's default ACL).
-int32_t WriteReplacement(const FilePlace& place, const struct stat* replaced, const char* bytes, size_t length) {
-    RemoveLeftoverTemporaries(place.folder);
-    TemporaryFile temporary;
-    int error = CreateTemporary(place.folder, replaced ? 0600 : 0666, &temporary);
+int32_t BeginBesideTarget(const struct stat* replaced, PlatformReplacement* replacement) {
+    const int folder = replacement->place.folder;
+    RemoveLeftoverTemporaries(folder);
+    int error = CreateTemporary(folder, replaced ? 0600 : 0666, &replacement->temporary);
     if (error != 0) return CannotReach(error);
     if (replaced) {
-        fchmod(temporary.fd, replaced->st_mode & 07777);
+        fchmod(replacement->temporary.fd, replaced->st_mode & 07777);
         // Only the superuser may give a file away; otherwise it stays the writer's.
-        (void)!fchown(temporary.fd, replaced->st_uid, replaced->st_gid);
+        (void)!fchown(replacement->temporary.fd, replaced->st_uid, replaced->st_gid);
     }
-    int ok = WriteAll(temporary.fd, bytes, length) == length;
-    // A delayed write error (a network file system, a quota) shows only at
-    // the sync and the close.
-    if (ok && fsync(temporary.fd) != 0) {
-        NoteFileError(errno);
-        ok = 0;
+    replacement->kind = besideTarget;
+    replacement->fd = replacement->temporary.fd;
+    return fileDone;
+}
+
+// The place of `path` and how it is written; fileDone or the failure.
+int32_t BeginReplacement(const char* path, PlatformReplacement* replacement) {
+    FilePlace& place = replacement->place;
+    struct stat status;
+    bool exists = false;
+    for (int attempt = 1;; attempt++) {
+        int error = FindFilePlace(path, &place);
+        if (error != 0) return CannotReach(error);
+        if (place.object >= 0) return BeginInPlace(OpenObject(place.object, O_WRONLY | O_TRUNC), replacement);
+        exists = fstatat(place.folder, place.name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) return CannotReach(errno);
+        // A link where the walk found none was put there since: walk again.
+        if (!(exists && S_ISLNK(status.st_mode))) break;
+        CloseFilePlace(&place);
+        if (attempt == fsPlaceAttempts) return CannotReach(ELOOP);
     }
-    if (!ok) {
-        DiscardTemporary(place.folder, &temporary);
-        return fileCannotWrite;
-    }
-    error = PutTemporaryInPlace(place.folder, &temporary, place.name);
-    if (error == 0) return fileDone;
-    NoteFileError(error);
-    return fileCannotWrite;
+    if (exists && S_ISDIR(status.st_mode)) return CannotReach(EISDIR);
+    if (exists && !S_ISREG(status.st_mode))
+        return BeginInPlace(OpenInFolder(place.folder, place.name, O_WRONLY | O_TRUNC, 0), replacement);
+    return BeginBesideTarget(exists ? &status : nullptr, replacement);
 }
 
 }  // namespace
@@ -281,37 +307,58 @@ int32_t PlatformAppendFile(const char* path, const char* bytes, size_t length) {
     return ok ? fileDone : fileCannotWrite;
 }
 
-int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length) {
+int32_t PlatformBeginReplacement(const char* path, PlatformReplacement** replacement) {
     NoteFileError(0);
-    FilePlace place;
-    struct stat status;
-    bool exists = false;
-    for (int attempt = 1;; attempt++) {
-        int error = FindFilePlace(path, &place);
-        if (error != 0) return CannotReach(error);
-        if (place.object >= 0) {
-            int32_t result = WriteInPlace(OpenObject(place.object, O_WRONLY | O_TRUNC), bytes, length);
-            CloseFilePlace(&place);
-            return result;
-        }
-        exists = fstatat(place.folder, place.name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!exists && errno != ENOENT) {
-            error = errno;
-            CloseFilePlace(&place);
-            return CannotReach(error);
-        }
-        // A link where the walk found none was put there since: walk again.
-        if (!(exists && S_ISLNK(status.st_mode))) break;
-        CloseFilePlace(&place);
-        if (attempt == fsPlaceAttempts) return CannotReach(ELOOP);
+    *replacement = new (std::nothrow) PlatformReplacement;
+    if (!*replacement) {
+        NoteFileError(ENOMEM);
+        return fileCannotWrite;
     }
-    int32_t result;
-    if (exists && S_ISDIR(status.st_mode))
-        result = CannotReach(EISDIR);
-    else if (exists && !S_ISREG(status.st_mode))
-        result = WriteInPlace(OpenInFolder(place.folder, place.name, O_WRONLY | O_TRUNC, 0), bytes, length);
-    else
-        result = WriteReplacement(place, exists ? &status : nullptr, bytes, length);
-    CloseFilePlace(&place);
+    int32_t result = BeginReplacement(path, *replacement);
+    if (result != fileDone) {
+        CloseFilePlace(&(*replacement)->place);
+        delete *replacement;
+        *replacement = nullptr;
+    }
     return result;
+}
+
+int32_t PlatformWriteReplacement(PlatformReplacement* replacement, const char* bytes, size_t length) {
+    if (replacement->written) replacement->written = WriteAll(replacement->fd, bytes, length) == length;
+    return replacement->written ? fileDone : fileCannotWrite;
+}
+
+int32_t PlatformEndReplacement(PlatformReplacement* replacement) {
+    bool ok = replacement->written;
+    if (replacement->kind == inPlace) {
+        if (close(replacement->fd) != 0) {
+            NoteFileError(errno);
+            ok = false;
+        }
+    } else {
+        const int folder = replacement->place.folder;
+        // A delayed write error (a network file system, a quota) shows only at
+        // the sync and the close.
+        if (ok && fsync(replacement->fd) != 0) {
+            NoteFileError(errno);
+            ok = false;
+        }
+        if (!ok) {
+            DiscardTemporary(folder, &replacement->temporary);
+        } else if (int error = PutTemporaryInPlace(folder, &replacement->temporary, replacement->place.name)) {
+            NoteFileError(error);
+            ok = false;
+        }
+    }
+    CloseFilePlace(&replacement->place);
+    delete replacement;
+    return ok ? fileDone : fileCannotWrite;
+}
+
+int32_t PlatformReplaceFile(const char* path, const char* bytes, size_t length) {
+    PlatformReplacement* replacement = nullptr;
+    int32_t result = PlatformBeginReplacement(path, &replacement);
+    if (result != fileDone) return result;
+    PlatformWriteReplacement(replacement, bytes, length);
+    return PlatformEndReplacement(replacement);
 }

@@ -181,6 +181,41 @@ TEST_F(FilesTest, ReplacesWholeOrNotAtAll) {
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// Pieces land in order, and the target changes only once the last one is
+// in; a failed piece leaves the target as it was and the rest unwritten.
+TEST_F(FilesTest, AReplacementInPiecesIsWholeOrNothing) {
+    std::string report = (folder / "report.json").string();
+    ASSERT_EQ(PlatformReplaceFile(report.c_str(), "old", 3), fileDone);
+    PlatformReplacement* replacement = nullptr;
+    ASSERT_EQ(PlatformBeginReplacement(report.c_str(), &replacement), fileDone);
+    EXPECT_EQ(PlatformWriteReplacement(replacement, "first ", 6), fileDone);
+    EXPECT_EQ(ReadWhole(report), "old") << "nothing shows before the end";
+    EXPECT_EQ(PlatformWriteReplacement(replacement, "", 0), fileDone);
+    EXPECT_EQ(PlatformWriteReplacement(replacement, "second", 6), fileDone);
+    EXPECT_EQ(PlatformEndReplacement(replacement), fileDone);
+    EXPECT_EQ(ReadWhole(report), "first second");
+
+    const std::string piece(3000, 'P');
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_EQ(PlatformBeginReplacement(report.c_str(), &replacement), fileDone);
+        EXPECT_EQ(PlatformWriteReplacement(replacement, piece.data(), piece.size()), fileDone);
+        EXPECT_EQ(PlatformWriteReplacement(replacement, piece.data(), piece.size()), fileCannotWrite);
+        EXPECT_EQ(PlatformWriteReplacement(replacement, "x", 1), fileCannotWrite) << "after a failed piece";
+        EXPECT_EQ(PlatformEndReplacement(replacement), fileCannotWrite);
+        EXPECT_STREQ(PlatformFileError(), "File too large");
+    }
+    EXPECT_EQ(ReadWhole(report), "first second");
+    EXPECT_EQ(FilesIn(folder), 1u) << "no temporary file is left behind";
+
+    EXPECT_EQ(PlatformBeginReplacement((folder / "no" / "x.json").c_str(), &replacement), fileCannotOpen);
+    EXPECT_EQ(replacement, nullptr);
+    ASSERT_EQ(PlatformBeginReplacement("/dev/full", &replacement), fileDone);
+    EXPECT_EQ(PlatformWriteReplacement(replacement, "x", 1), fileCannotWrite);
+    EXPECT_EQ(PlatformEndReplacement(replacement), fileCannotWrite);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 // Whenever a writer is killed, the folder holds the old file or the new one,
 // and no temporary file where the file system has unnamed ones; elsewhere
 // the next replacement removes the dead writer's.
