@@ -34,10 +34,11 @@
 //   result_record.cpp  ResultRecord, RecordOfRun, RecordOfLogEntry, NoteThisProcessor: a run or a
 //                      logged entry as one record, the one its reports format
 //   analyse.cpp        AnalyseRecord: all of it for a record
-//   fleet_entry.cpp    ReadProcessorLine, FillFleetEntry: a logged entry as the fleet report sees it
+//   fleet_entry.cpp    ReadProcessorLine, FillFleetEntry, FleetSizeFigure: a logged entry as the fleet
+//                      report sees it
 //   fleet_groups.cpp   fleetMhzTolerance, GroupFleet: entries grouped by processor and edition
 //   fleet_outliers.cpp fleetGroupMinimum, fleetSlowerMinimum, GroupJudges, SlowerThanItsGroup,
-//                      JudgeFleet: each entry against its group's median, the outliers worst first
+//                      FleetRatio, JudgeFleet: each entry against its group's median, the outliers worst first
 #pragma once
 
 #include <cstddef>
@@ -451,26 +452,37 @@ struct FleetProcessor {
     char vendor[13];
     uint32_t featuresCode;
     uint32_t modelCode;
-    int32_t mhz;     // measured: identical machines differ in it a little
-    char line[200];  // as logged, without the blanks around it
+    int32_t mhz;       // measured: identical machines differ in it a little
+    const char* line;  // as logged, without the blanks around it: `lineLength` bytes of the caller's text
+    int32_t lineLength;
 };
+// Reads `line`, which the processor then points into: the caller keeps the
+// text for as long as the processor is used.
 void ReadProcessorLine(const char* line, FleetProcessor* out);
 
-// One logged entry of a fleet, and what the report finds for it.
+// One logged entry of a fleet, and what the report finds for it. A fleet
+// may hold hundreds of thousands: an entry keeps only what the report
+// reads, and the rest of a size's figures follow from it (FleetSizeFigure).
 struct FleetEntry {
     FleetProcessor processor;
-    char edition[12];                   // the header's version token, "3.00"
-    int32_t readable;                   // 0: no readable table; such an entry joins no group
-    SizeFigure sizes[2][sizeCountMax];  // by size index; minimumMs 0.0 where not measured
+    char edition[12];  // the header's version token, "3.00"
+    int32_t readable;  // 0: no readable table; such an entry joins no group
+    // By precision and size index, 0.0 where not measured: the size's
+    // minimum (of one transform, the fastest pass as logged) and its spread.
+    double minimumMs[2][sizeCountMax];
+    double spread[2][sizeCountMax];
     // Filled by JudgeFleet:
-    int32_t group;                  // index into the report's groups; -1 for none
-    double ratio[2][sizeCountMax];  // minimum over the group's median where the group judges the size; 0.0 else
-    double worstRatio;              // the largest ratio; 0.0 when no size was judged
-    int32_t worstPrecision, worstSizeIndex;  // where; -1 when no size was judged
+    int32_t group;                           // index into the report's groups; -1 for none
+    int32_t worstPrecision, worstSizeIndex;  // where the ratio is largest; -1 when no size was judged
+    double worstRatio;                       // that ratio (FleetRatio); 0.0 when no size was judged
 };
-// A logged entry's record as the fleet sees it: its processor, edition and
-// the sizes of the record's analysis.
-void FillFleetEntry(FleetEntry* entry, const ResultRecord* record);
+// A logged entry's record as the fleet sees it: its processor (from
+// `cpuText`, the record's processor line as the caller keeps it), edition
+// and the sizes of the record's analysis.
+void FillFleetEntry(FleetEntry* entry, const ResultRecord* record, const char* cpuText);
+// A size of an entry as the analysis of its run gave it, without the passes
+// and the level, which the fleet does not keep.
+SizeFigure FleetSizeFigure(const FleetEntry* entry, int32_t precision, int32_t sizeIndex);
 
 // ---- fleet_groups.cpp --------------------------------------------------------
 
@@ -497,7 +509,9 @@ struct FleetOutlier {
 
 // A fleet's entries and what the report finds. The caller gives the room:
 // `groups`, `order` and `scratch` for entryCount items each, `outliers` for
-// FleetOutliersRoom(entryCount).
+// FleetOutliersRoom(entryCount). Only what is found is written: room left
+// unwritten need never be touched (and costs no memory where pages are
+// given on first use).
 struct FleetReport {
     FleetEntry* entries;
     int32_t entryCount;
@@ -523,6 +537,9 @@ bool GroupJudges(const FleetGroup* group, int32_t precision, int32_t sizeIndex);
 // True when `entry`'s minimum is fleetSlowerMinimum or more above the
 // group's median and the gap is real (FallIsReal against the median).
 bool SlowerThanItsGroup(const SizeFigure* entry, double medianMs);
+// An entry's minimum over its group's median where the group judges the
+// size; 0.0 elsewhere.
+double FleetRatio(const FleetReport* report, int32_t entry, int32_t precision, int32_t sizeIndex);
 // Groups the entries, finds each group's medians and each entry's ratios,
 // and lists the outliers, the largest ratio first: a sort of the entries
 // and one of the outliers, whatever the number of groups.

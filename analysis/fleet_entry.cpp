@@ -6,6 +6,9 @@
 
 namespace {
 
+// The longest processor line a record holds.
+constexpr size_t fleetLineMax = sizeof(ResultRecord::cpuText) - 1;
+
 // Reads `expected` at *p and steps over it.
 bool Take(const char** p, const char* expected) {
     size_t length = strlen(expected);
@@ -47,13 +50,18 @@ void ReadProcessorLine(const char* line, FleetProcessor* out) {
     *out = FleetProcessor{};
     // The blanks around the line are the log writer's, not the machine's.
     while (*line == ' ') line++;
-    snprintf(out->line, sizeof out->line, "%s", line);
-    for (size_t n = strlen(out->line); n > 0 && (out->line[n - 1] == ' ' || out->line[n - 1] == '\t');)
-        out->line[--n] = '\0';
+    // At most what the record's field holds, as a copy into it would keep.
+    size_t length = strnlen(line, fleetLineMax);
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) length--;
+    out->line = line;
+    out->lineLength = static_cast<int32_t>(length);
+    // Read from a copy that ends where the line does.
+    char text[fleetLineMax + 1];
+    snprintf(text, sizeof text, "%.*s", out->lineLength, line);
 
     // "CPU %s, Features Code %8.8X, Model Code %8.8X, %d MHz"; the vendor
     // (12 characters from the processor) may hold blanks.
-    const char* p = out->line;
+    const char* p = text;
     if (!Take(&p, "CPU ")) return;
     const char* vendorEnd = strstr(p, ", Features Code ");
     if (!vendorEnd || vendorEnd - p >= static_cast<ptrdiff_t>(sizeof out->vendor)) return;
@@ -69,9 +77,9 @@ void ReadProcessorLine(const char* line, FleetProcessor* out) {
     *out = read;
 }
 
-void FillFleetEntry(FleetEntry* entry, const ResultRecord* record) {
+void FillFleetEntry(FleetEntry* entry, const ResultRecord* record, const char* cpuText) {
     *entry = FleetEntry{};
-    ReadProcessorLine(record->cpuText, &entry->processor);
+    ReadProcessorLine(cpuText, &entry->processor);
     // The header's version token, as the reader keeps it: " Version 3.00".
     const char* version = record->versionText;
     const char prefix[] = " Version ";
@@ -81,13 +89,27 @@ void FillFleetEntry(FleetEntry* entry, const ResultRecord* record) {
     entry->group = -1;
     entry->worstPrecision = -1;
     entry->worstSizeIndex = -1;
-    for (int32_t precision = 0; precision < 2; precision++)
-        for (int32_t i = 0; i < sizeCountMax; i++) entry->sizes[precision][i].sizeIndex = i;
     if (!record->readable) return;
     // The figures of the range, as a run's analysis reads them, each at its size index.
     for (int32_t precision = 0; precision < 2; precision++)
         for (int32_t k = 0; k < record->analysis.sizeCount[precision]; k++) {
             const SizeFigure& size = record->analysis.sizes[precision][k];
-            entry->sizes[precision][size.sizeIndex] = size;
+            entry->minimumMs[precision][size.sizeIndex] = size.minimumMs;
+            entry->spread[precision][size.sizeIndex] = size.spread;
         }
+}
+
+SizeFigure FleetSizeFigure(const FleetEntry* entry, int32_t precision, int32_t sizeIndex) {
+    SizeFigure size{};
+    size.sizeIndex = sizeIndex;
+    const double ms = entry->minimumMs[precision][sizeIndex];
+    if (!(ms > 0.0)) return size;
+    // As FillSizeFigures makes them from the minimum.
+    size.sizeK = SizeKOf(sizeIndex);
+    size.minimumMs = ms;
+    size.mflops = Mflops(sizeIndex, ms);
+    size.spread = entry->spread[precision][sizeIndex];
+    size.rounding = FieldRounding(ms);
+    size.workingSetBytes = WorkingSetBytes(precision, sizeIndex);
+    return size;
 }

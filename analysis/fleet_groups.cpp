@@ -17,12 +17,20 @@
 
 namespace {
 
+// Two processor lines in the order of their bytes, as strcmp orders them.
+int32_t CompareLines(const FleetProcessor& x, const FleetProcessor& y) {
+    const int32_t shorter = x.lineLength < y.lineLength ? x.lineLength : y.lineLength;
+    int32_t order = shorter > 0 ? memcmp(x.line, y.line, static_cast<size_t>(shorter)) : 0;
+    if (order != 0) return order;
+    return x.lineLength == y.lineLength ? 0 : x.lineLength < y.lineLength ? -1 : 1;
+}
+
 // Orders entries by processor and edition, then clock; the entry's place
 // in the input only settles ties, which share a group either way.
 int32_t CompareProcessors(const FleetEntry& a, const FleetEntry& b) {
     const FleetProcessor &x = a.processor, &y = b.processor;
     if (x.parsed != y.parsed) return x.parsed ? -1 : 1;
-    int32_t order = x.parsed ? strcmp(x.vendor, y.vendor) : strcmp(x.line, y.line);
+    int32_t order = x.parsed ? strcmp(x.vendor, y.vendor) : CompareLines(x, y);
     if (order != 0) return order;
     if (x.parsed && x.featuresCode != y.featuresCode) return x.featuresCode < y.featuresCode ? -1 : 1;
     if (x.parsed && x.modelCode != y.modelCode) return x.modelCode < y.modelCode ? -1 : 1;
@@ -32,7 +40,7 @@ int32_t CompareProcessors(const FleetEntry& a, const FleetEntry& b) {
 bool JoinsGroup(const FleetGroup& group, const FleetEntry& entry) {
     const FleetProcessor& p = entry.processor;
     if (p.parsed != group.processor.parsed || strcmp(entry.edition, group.edition) != 0) return false;
-    if (!p.parsed) return strcmp(p.line, group.processor.line) == 0;
+    if (!p.parsed) return CompareLines(p, group.processor) == 0;
     if (strcmp(p.vendor, group.processor.vendor) != 0 || p.featuresCode != group.processor.featuresCode ||
         p.modelCode != group.processor.modelCode)
         return false;

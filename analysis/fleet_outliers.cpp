@@ -9,7 +9,6 @@
 // rounding of both times. The median, of several entries, has no spread of
 // its own.
 #include <algorithm>
-#include <cstring>
 
 #include "analysis/analysis.h"
 
@@ -25,7 +24,7 @@ void FindMedians(FleetReport* report) {
             for (int32_t i = 0; i < sizeCountMax; i++) {
                 int32_t count = 0;
                 for (int32_t m = 0; m < group->entryCount; m++) {
-                    double ms = report->entries[members[m]].sizes[precision][i].minimumMs;
+                    double ms = report->entries[members[m]].minimumMs[precision][i];
                     if (ms > 0.0) report->scratch[count++] = ms;
                 }
                 group->timed[precision][i] = count;
@@ -60,13 +59,20 @@ bool SlowerThanItsGroup(const SizeFigure* entry, double medianMs) {
     return FallIsReal(1.0 - 1.0 / ratio, entry, &median);
 }
 
+double FleetRatio(const FleetReport* report, int32_t entry, int32_t precision, int32_t sizeIndex) {
+    const FleetEntry* e = &report->entries[entry];
+    const double ms = e->minimumMs[precision][sizeIndex];
+    if (e->group < 0 || !(ms > 0.0)) return 0.0;
+    const FleetGroup* group = &report->groups[e->group];
+    return GroupJudges(group, precision, sizeIndex) ? ms / group->medianMs[precision][sizeIndex] : 0.0;
+}
+
 void JudgeFleet(FleetReport* report) {
     GroupFleet(report);
     FindMedians(report);
     report->outlierCount = 0;
     for (int32_t e = 0; e < report->entryCount; e++) {
         FleetEntry* entry = &report->entries[e];
-        memset(entry->ratio, 0, sizeof entry->ratio);
         entry->worstPrecision = -1;
         entry->worstSizeIndex = -1;
         entry->worstRatio = 0.0;
@@ -74,17 +80,15 @@ void JudgeFleet(FleetReport* report) {
         const FleetGroup* group = &report->groups[entry->group];
         for (int32_t precision = 0; precision < 2; precision++)
             for (int32_t i = 0; i < sizeCountMax; i++) {
-                const SizeFigure* size = &entry->sizes[precision][i];
-                if (!(size->minimumMs > 0.0) || !GroupJudges(group, precision, i)) continue;
-                double median = group->medianMs[precision][i];
-                double ratio = size->minimumMs / median;
-                entry->ratio[precision][i] = ratio;
+                const double ratio = FleetRatio(report, e, precision, i);
+                if (ratio == 0.0) continue;
                 if (ratio > entry->worstRatio) {
                     entry->worstRatio = ratio;
                     entry->worstPrecision = precision;
                     entry->worstSizeIndex = i;
                 }
-                if (SlowerThanItsGroup(size, median))
+                const SizeFigure size = FleetSizeFigure(entry, precision, i);
+                if (SlowerThanItsGroup(&size, group->medianMs[precision][i]))
                     report->outliers[report->outlierCount++] = FleetOutlier{e, precision, i, ratio};
             }
     }

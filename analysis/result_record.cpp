@@ -111,6 +111,7 @@ void NoteThisProcessor(ResultRecord* record, const char* thisCpuText) {
     const bool same = entry.parsed && here.parsed
                           ? strcmp(entry.vendor, here.vendor) == 0 && entry.featuresCode == here.featuresCode &&
                                 entry.modelCode == here.modelCode
-                          : strcmp(entry.line, here.line) == 0;
+                          : entry.lineLength == here.lineLength &&
+                                memcmp(entry.line, here.line, static_cast<size_t>(entry.lineLength)) == 0;
     record->otherProcessor = !same;
 }

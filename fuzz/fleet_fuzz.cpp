@@ -59,8 +59,10 @@ std::vector<std::string> FzSplit(const std::string& input) {
     }
 }
 
-// Every entry of one log, read from `start` as the fleet command reads it.
-void FzReadLog(const std::string& log, int32_t index, const LogSettings& start, std::vector<FzEntry>* out) {
+// Every entry of one log, read from `start` as the fleet command reads it;
+// its processor lines kept in `lines`, which the entries point into.
+void FzReadLog(const std::string& log, int32_t index, const LogSettings& start, std::set<std::string>* lines,
+               std::vector<FzEntry>* out) {
     LogCursor cursor;
     OpenLogCursor(&cursor, log.data(), log.size(), &start);
     LogEntry entry;
@@ -68,7 +70,7 @@ void FzReadLog(const std::string& log, int32_t index, const LogSettings& start, 
     while (NextLogEntry(&cursor, &entry)) {
         RecordOfLogEntry(&record, &entry, -1);
         FzEntry taken{index, entry.number, FleetEntry{}, {}};
-        FillFleetEntry(&taken.fleet, &record);
+        FillFleetEntry(&taken.fleet, &record, lines->insert(record.cpuText).first->c_str());
         for (int32_t p = 0; p < 2; p++)
             for (int32_t i = 0; i < sizeCountMax; i++)
                 taken.timed[p][i] = record.readable && record.minimumMs[p][i] > 0.0;
@@ -105,8 +107,10 @@ FzVerdict FzJudge(const std::vector<FzEntry>& read, const std::vector<size_t>& o
         FUZZ_CHECK(source.fleet.readable ? entry.group >= 0 && entry.group < report.groupCount : entry.group == -1);
         FUZZ_CHECK(std::isfinite(entry.worstRatio) && entry.worstRatio >= 0.0);
         for (int32_t p = 0; p < 2; p++)
-            for (int32_t i = 0; i < sizeCountMax; i++)
-                FUZZ_CHECK(std::isfinite(entry.ratio[p][i]) && entry.ratio[p][i] >= 0.0);
+            for (int32_t i = 0; i < sizeCountMax; i++) {
+                const double ratio = FleetRatio(&report, static_cast<int32_t>(e), p, i);
+                FUZZ_CHECK(std::isfinite(ratio) && ratio >= 0.0);
+            }
         if (entry.group >= 0) members[static_cast<size_t>(entry.group)].insert({source.log, source.number});
     }
     for (int32_t g = 0; g < report.groupCount; g++) {
@@ -144,11 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> logs = FzSplit(std::string(reinterpret_cast<const char*>(data), size));
     LogSettings start = LogSettingsOfRecords();
     start.memoryKB = 0;
+    std::set<std::string> lines;
     std::vector<FzEntry> read;
     std::vector<std::vector<size_t>> byLog(logs.size());
     for (size_t k = 0; k < logs.size(); k++) {
         const size_t first = read.size();
-        FzReadLog(logs[k], static_cast<int32_t>(k), start, &read);
+        FzReadLog(logs[k], static_cast<int32_t>(k), start, &lines, &read);
         for (size_t e = first; e < read.size(); e++) byLog[k].push_back(e);
     }
 

@@ -45,9 +45,9 @@ struct Curve {
 Curve EntryCurve(const FleetEntry& entry, int32_t precision) {
     Curve curve;
     for (int32_t i = 0; i < sizeCountMax; i++) {
-        curve.sizes[i] = entry.sizes[precision][i];
+        // No passes, so no spread bars: the panel shows the fleet, not one run's noise.
+        curve.sizes[i] = FleetSizeFigure(&entry, precision, i);
         curve.sizes[i].workingSetBytes = WorkingSetBytes(precision, i);
-        curve.sizes[i].passesTimed = 0;  // no spread bars: the panel shows the fleet, not one run's noise
     }
     return curve;
 }
@@ -242,7 +242,7 @@ void KeyRowText(const Key& key, int32_t r, const FleetReport& report, int32_t pr
         char ratio[plotNumberRoom];
         PlotFixed(ratio, o.worstRatio, 2);
         PlatformFormatC(room->rowText, room->textRoom, "%s: %sx at %dK", room->shownNames[o.entry], ratio,
-                        report.entries[o.entry].sizes[precision][o.worstSizeIndex].sizeK);
+                        FleetSizeFigure(&report.entries[o.entry], precision, o.worstSizeIndex).sizeK);
         return;
     }
     if (r >= key.firstOutlier && outlierCount > key.outliersNamed)
@@ -329,7 +329,7 @@ void MeasuredBytes(const FleetReport& report, int64_t* least, int64_t* most) {
     for (int32_t e = 0; e < report.entryCount; e++)
         for (int32_t precision = 0; precision < 2; precision++)
             for (int32_t i = 0; i < sizeCountMax; i++)
-                if (report.entries[e].sizes[precision][i].mflops > 0.0) {
+                if (FleetSizeFigure(&report.entries[e], precision, i).mflops > 0.0) {
                     *least = std::min(*least, WorkingSetBytes(precision, i));
                     *most = std::max(*most, WorkingSetBytes(precision, i));
                 }
@@ -367,7 +367,7 @@ void DrawPanel(Picture* p, const PictureRect& area, const FleetReport& report, i
     double highest = 0.0;
     for (int32_t e = 0; e < report.entryCount; e++)
         for (int32_t i = 0; i < sizeCountMax; i++)
-            highest = std::max(highest, report.entries[e].sizes[precision][i].mflops);
+            highest = std::max(highest, FleetSizeFigure(&report.entries[e], precision, i).mflops);
     const PlotAxes axes = MakePlotAxes(area, least, most, highest);
     DrawPlotAxes(p, axes);
     PlatformPictureSave(p);

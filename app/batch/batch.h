@@ -11,10 +11,13 @@
 //   probe_command.cpp ProbeCommand, MeasureProbe, ProbeForRecord, PrintProbeTable, PrintProbeBlock,
 //                    ProbeEdgeText, ProbePagesText, ProbeInterval, ProbeJson: zyntrel-batch probe, one
 //                    processor's capacity probe, and the probe after a run or for an entry shown
-//   log_entries.cpp  ReadEveryEntry, EntryNote: every entry of many logs, damaged ones noted
+//   log_entries.cpp  ReadEveryEntry, EntryGaps, EntryNote: every entry of many logs, damaged ones noted
 //   columns.cpp      PrintColumns: rows of texts as columns on stdout
 //   csv.cpp          CsvRecord, CsvText, WriteCsvFile: RFC 4180 records
 //   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
+//   output_stream.cpp OutputStream: an output written piece by piece, never held whole
+//   kept_texts.cpp   KeptTexts, KeepText: texts that many entries share, kept once
+//   json_stream.cpp  WriteJsonInPieces: a long JSON document written as it is made
 //   cache_report.cpp ReportedProcessor, PrintCacheBlock, AddCacheFigures, SayIfDisturbed:
 //                    the analysis of the caches on stdout, in JSON and on stderr
 //   plot_files.cpp   PlotFormatKnown, PlotFormatOf, WritePlot: the plots of plots/ in the files named
@@ -34,15 +37,18 @@
 //                    not text refused, or as logs of fleet named unreadable
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
+#include <unordered_set>
 
 #include "analysis/analysis.h"
 #include "results/results.h"
 
 class QJsonArray;
-class QJsonObject;
 
 // Exit statuses.
 inline constexpr int exitDone = 0;
@@ -173,15 +179,22 @@ using EntryTaker = void (*)(const QString& file, const ResultRecord& record, int
 // Each log that cannot be opened, or holds no entry, is named on stderr;
 // false when one could not be opened.
 bool ReadEveryEntry(const QStringList& files, EntryTaker take);
+// The sizes of a readable entry's range that have no time: bit
+// precision * sizeCountMax + size index.
+uint32_t EntryGaps(const ResultRecord& record);
 // What is wrong with an entry: "no readable table", or the sizes of its
-// range without a time ("no time for DP 16K"); empty for a whole entry.
-QString EntryNote(const ResultRecord& record);
+// range without a time ("no time for DP 16K") from its EntryGaps; empty for
+// a whole entry.
+QString EntryNote(int32_t readable, uint32_t gaps);
 
 // ---- columns.cpp ----------------------------------------------------------
 
-// Lines of fields as columns as wide as their widest cell: the fields of
-// `textColumns` to the left, the others (numbers) to the right.
-void PrintColumns(const QList<QStringList>& lines, const QList<qsizetype>& textColumns);
+// `count` lines of fields as columns as wide as their widest cell: the
+// fields of `textColumns` to the left, the others (numbers) to the right.
+// `line(k)` makes line k twice, to measure and to print, so that no more
+// than one line is held at a time.
+using LineMaker = std::function<QStringList(qsizetype line)>;
+void PrintColumns(qsizetype count, const LineMaker& line, const QList<qsizetype>& textColumns);
 
 // ---- csv.cpp --------------------------------------------------------------
 
@@ -192,9 +205,10 @@ QByteArray CsvRecord(const QStringList& fields);
 // A free text as a spreadsheet should show it: one that would start a
 // formula gets a leading apostrophe.
 QString CsvText(const QString& text);
-// The records as the whole of `path`; false after "PATH: Cannot write CSV
-// file (reason)" on stderr.
-bool WriteCsvFile(const QString& path, const QList<QStringList>& records);
+// `count` records, `record(k)` each, as the whole of `path`, written as
+// they are made; false after "PATH: Cannot write CSV file (reason)" on
+// stderr.
+bool WriteCsvFile(const QString& path, qsizetype count, const LineMaker& record);
 
 // ---- control_characters.cpp -----------------------------------------------
 
@@ -206,6 +220,49 @@ QString VisibleText(const QString& text);
 // A JSON document's bytes, every control character of its texts escaped
 // ("\u001b", DEL "\u007f").
 QByteArray JsonBytes(const QJsonObject& document);
+
+// ---- output_stream.cpp -----------------------------------------------------
+
+// An output written piece by piece as it is made, so that a long report is
+// never held whole: a file through the platform's replacement (renamed into
+// place once every piece arrived: a failure leaves what was there), a
+// device or a pipe directly, "-" standard output. Pieces gather to about a
+// megabyte before each write.
+struct OutputStream {
+    bool toStandardOutput = false;
+    PlatformReplacement* file = nullptr;
+    QByteArray pending;
+    bool written = true;  // false once anything failed: the rest is not written
+};
+void OpenOutputStream(OutputStream* stream, const QString& path);
+// False once the stream has failed: the caller may stop making pieces.
+bool PutOutput(OutputStream* stream, const QByteArray& bytes);
+// Writes what is pending and ends the output; false when not every byte
+// could be written (the caller says so).
+bool CloseOutputStream(OutputStream* stream);
+
+// ---- kept_texts.cpp ---------------------------------------------------------
+
+// Texts that many entries of a fleet share (a processor line, a system
+// line), each kept once, at a place that never moves while the set lives.
+struct KeptTexts {
+    std::unordered_set<std::string> texts;
+};
+const char* KeepText(KeptTexts* kept, const char* text);
+
+// ---- json_stream.cpp --------------------------------------------------------
+
+// A top-level array of a document written in pieces: `count` objects, the
+// k-th made by `element(k)` when it is written.
+struct JsonArrayPiece {
+    const char* key;
+    qsizetype count;
+    std::function<QJsonObject(qsizetype)> element;
+};
+// `document` with the arrays `pieces` name in it (empty there), written to
+// `stream` byte for byte as JsonBytes would write the whole, one element
+// at a time. False when the stream failed.
+bool WriteJsonInPieces(OutputStream* stream, const QJsonObject& document, const QList<JsonArrayPiece>& pieces);
 
 // ---- cache_report.cpp -------------------------------------------------------
 

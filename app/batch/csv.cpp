@@ -23,10 +23,11 @@ QString CsvText(const QString& text) {
     return !text.isEmpty() && formulaStarts.contains(text[0]) ? "'" + text : text;
 }
 
-bool WriteCsvFile(const QString& path, const QList<QStringList>& records) {
-    QByteArray bytes;
-    for (const QStringList& record : records) bytes += CsvRecord(record);
-    bool written = WriteWhole(path, bytes);
+bool WriteCsvFile(const QString& path, qsizetype count, const LineMaker& record) {
+    OutputStream stream;
+    OpenOutputStream(&stream, path);
+    for (qsizetype k = 0; k < count && stream.written; k++) PutOutput(&stream, CsvRecord(record(k)));
+    bool written = CloseOutputStream(&stream);
     if (!written) SayFileFailure(path, "Cannot write CSV file");
     return written;
 }

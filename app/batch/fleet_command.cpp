@@ -4,10 +4,14 @@
 // processor and edition, and judged against its group's median by the
 // analysis (JudgeFleet). Standard output gets the outliers, worst first,
 // the groups, and one row per entry; --csv the rows, --json all of it,
-// --plot the picture.
+// --plot the picture. The rows, the CSV and the JSON are made as they are
+// written, so that a fleet of many entries costs little more memory than
+// its entries' figures.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/batch/batch.h"
@@ -20,30 +24,57 @@ namespace {
 const char* const precisionKeys[2] = {"sp", "dp"};
 const char* const precisionNames[2] = {"SP", "DP"};
 
-// The entries as read, in the order of the files and of their headers.
+// The entries as read, in the order of the files and of their headers. A
+// fleet may hold hundreds of thousands: each keeps its figures (FleetEntry)
+// and where it came from; its name and its note are made when printed.
+struct EntryPlace {
+    int32_t log;     // index into the logs read
+    int32_t number;  // its header's number in the log
+    uint32_t gaps;   // EntryGaps
+};
 struct FleetState {
     std::vector<FleetEntry> entries;
-    QStringList files;   // each entry's log, as the command line names it
-    QList<int> numbers;  // its header's number in the log
-    QStringList names;   // "LOG", or "LOG:N" where the log holds more than one entry
-    QStringList notes;   // EntryNote
+    std::vector<EntryPlace> places;
+    QStringList logs;          // each log read, as the command line names it
+    QList<int32_t> headers;    // the number of header lines in each
+    KeptTexts processorLines;  // the entries' processor lines, each kept once
 };
 FleetState fc;
 
 void TakeEntry(const QString& file, const ResultRecord& record, int32_t headers) {
+    if (fc.logs.isEmpty() || fc.logs.last() != file || fc.headers.last() != headers) {
+        fc.logs << file;
+        fc.headers << headers;
+        // Room for the log's entries at once, so that the entries are
+        // moved once for each doubling at most, never for each log.
+        const size_t wanted = fc.entries.size() + static_cast<size_t>(std::max(headers, 1));
+        if (wanted > fc.entries.capacity()) {
+            const size_t room = std::max(wanted, 2 * fc.entries.capacity());
+            fc.entries.reserve(room);
+            fc.places.reserve(room);
+        }
+    }
     FleetEntry entry;
-    FillFleetEntry(&entry, &record);
+    FillFleetEntry(&entry, &record, KeepText(&fc.processorLines, record.cpuText));
     fc.entries.push_back(entry);
-    fc.files << file;
-    fc.numbers << record.entryNumber;
-    fc.names << (headers > 1 ? file + ":" + QString::number(record.entryNumber) : file);
-    fc.notes << EntryNote(record);
+    fc.places.push_back(EntryPlace{static_cast<int32_t>(fc.logs.size() - 1), record.entryNumber, EntryGaps(record)});
 }
 
-// The room the analysis works in, and its findings.
+const QString& FileOf(int32_t e) { return fc.logs[fc.places[e].log]; }
+
+// "LOG", or "LOG:N" where the log holds more than one entry.
+QString NameOf(int32_t e) {
+    const EntryPlace& place = fc.places[e];
+    return fc.headers[place.log] > 1 ? FileOf(e) + ":" + QString::number(place.number) : FileOf(e);
+}
+
+// The room the analysis works in, and its findings. The room for groups and
+// outliers is as large as the entries could ask for and is left as it is
+// given: only the groups and outliers found are written, and only they use
+// memory.
 struct Judged {
-    std::vector<FleetGroup> groups;
-    std::vector<FleetOutlier> outliers;
+    std::unique_ptr<FleetGroup[]> groups;
+    std::unique_ptr<FleetOutlier[]> outliers;
     std::vector<int32_t> order;
     std::vector<double> scratch;
     FleetReport report{};
@@ -51,12 +82,13 @@ struct Judged {
 
 void Judge(Judged* judged) {
     const size_t count = fc.entries.size();
-    judged->groups.resize(count);
-    judged->outliers.resize(static_cast<size_t>(FleetOutliersRoom(static_cast<int64_t>(count))));
+    judged->groups = std::make_unique_for_overwrite<FleetGroup[]>(count);
+    judged->outliers = std::make_unique_for_overwrite<FleetOutlier[]>(
+        static_cast<size_t>(FleetOutliersRoom(static_cast<int64_t>(count))));
     judged->order.resize(count);
     judged->scratch.resize(count);
     judged->report = FleetReport{
-        fc.entries.data(),    static_cast<int32_t>(count), judged->groups.data(), 0, judged->outliers.data(), 0,
+        fc.entries.data(),    static_cast<int32_t>(count), judged->groups.get(), 0, judged->outliers.get(), 0,
         judged->order.data(), judged->scratch.data()};
     JudgeFleet(&judged->report);
 }
@@ -68,7 +100,7 @@ QString Latin1(const char* text) { return QString::fromLatin1(text); }
 // "CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 2995 to 3006 MHz, version 3.00"
 QString GroupText(const FleetGroup& group) {
     const FleetProcessor& p = group.processor;
-    QString processor = Latin1(p.line);
+    QString processor = QString::fromLatin1(p.line, p.lineLength);
     if (p.parsed) {
         QString mhz =
             p.mhz == group.mhzHighest ? QString::number(p.mhz) : QString("%1 to %2").arg(p.mhz).arg(group.mhzHighest);
@@ -94,7 +126,7 @@ QString OutlierLine(const FleetReport& report, const FleetOutlier& outlier) {
     const FleetGroup& group = report.groups[report.entries[outlier.entry].group];
     // One pass over the place markers: a file's name may hold "%2" of its own.
     return QString("%1: %2 %3K %4x the median of %5 entries with the same processor")
-        .arg(fc.names[outlier.entry], precisionNames[outlier.precision], QString::number(SizeKOf(outlier.sizeIndex)),
+        .arg(NameOf(outlier.entry), precisionNames[outlier.precision], QString::number(SizeKOf(outlier.sizeIndex)),
              QString::number(outlier.ratio, 'f', 2),
              QString::number(group.timed[outlier.precision][outlier.sizeIndex]));
 }
@@ -104,7 +136,8 @@ QStringList RowHeader() { return {"file", "entry", "group", "worstRatio", "worst
 // The table's note of a damaged entry, and whether its group was too small.
 QString Note(const FleetReport& report, int32_t e) {
     QStringList notes;
-    if (!fc.notes[e].isEmpty()) notes << fc.notes[e];
+    const QString damage = EntryNote(report.entries[e].readable, fc.places[e].gaps);
+    if (!damage.isEmpty()) notes << damage;
     if (report.entries[e].group >= 0 && report.entries[e].worstPrecision < 0) notes << "group too small to judge";
     return notes.join("; ");
 }
@@ -113,8 +146,8 @@ QString Note(const FleetReport& report, int32_t e) {
 QStringList RowFields(const FleetReport& report, int32_t e, QString (*texts)(const QString&)) {
     const FleetEntry& entry = report.entries[e];
     const bool judged = entry.worstPrecision >= 0;
-    return {texts(fc.files[e]),
-            QString::number(fc.numbers[e]),
+    return {texts(FileOf(e)),
+            QString::number(fc.places[e].number),
             entry.group >= 0 ? QString::number(entry.group + 1) : QString(),
             judged ? Ratio(entry.worstRatio) : QString(),
             judged ? QString(precisionKeys[entry.worstPrecision]) : QString(),
@@ -146,9 +179,11 @@ void PrintReport(const FleetReport& report) {
         printf("%s\n", VisibleText(line.toUtf8()).constData());
     }
     printf("\n");
-    QList<QStringList> lines{RowHeader()};
-    for (int32_t e = 0; e < report.entryCount; e++) lines << RowFields(report, e, VisibleText);
-    PrintColumns(lines, {0, 4, 6});
+    PrintColumns(report.entryCount + 1,
+                 [&report](qsizetype k) {
+                     return k == 0 ? RowHeader() : RowFields(report, static_cast<int32_t>(k - 1), VisibleText);
+                 },
+                 {0, 4, 6});
 }
 
 // ---- JSON ----------------------------------------------------------------------
@@ -173,7 +208,7 @@ QJsonObject GroupJson(const FleetGroup& group, int32_t number) {
         medians[precisionKeys[precision]] = sizes;
     }
     QJsonObject object{{"group", number},
-                       {"processor", Latin1(p.line)},
+                       {"processor", QString::fromLatin1(p.line, p.lineLength)},
                        {"vendor", p.parsed ? QJsonValue(Latin1(p.vendor)) : QJsonValue()},
                        {"featuresCode", p.parsed ? QJsonValue(Hex(p.featuresCode)) : QJsonValue()},
                        {"modelCode", p.parsed ? QJsonValue(Hex(p.modelCode)) : QJsonValue()},
@@ -188,8 +223,8 @@ QJsonObject GroupJson(const FleetGroup& group, int32_t number) {
 QJsonObject EntryJson(const FleetReport& report, int32_t e) {
     const FleetEntry& entry = report.entries[e];
     const bool judged = entry.worstPrecision >= 0;
-    QJsonObject object{{"file", fc.files[e]},
-                       {"entry", fc.numbers[e]},
+    QJsonObject object{{"file", FileOf(e)},
+                       {"entry", fc.places[e].number},
                        {"group", entry.group >= 0 ? QJsonValue(entry.group + 1) : QJsonValue()},
                        {"worstRatio", judged ? Rounded(entry.worstRatio, 3) : QJsonValue()},
                        {"worstPrecision", judged ? QJsonValue(precisionKeys[entry.worstPrecision]) : QJsonValue()},
@@ -198,9 +233,9 @@ QJsonObject EntryJson(const FleetReport& report, int32_t e) {
     for (int32_t precision = 0; precision < 2; precision++) {
         QJsonArray sizes;
         for (int32_t i = 0; i < sizeCountMax; i++) {
-            const double ms = entry.sizes[precision][i].minimumMs;
+            const double ms = entry.minimumMs[precision][i];
             if (!(ms > 0.0)) continue;
-            const double ratio = entry.ratio[precision][i];
+            const double ratio = FleetRatio(&report, e, precision, i);
             sizes.append(QJsonObject{
                 {"sizeK", SizeKOf(i)}, {"minimumMs", ms}, {"ratio", ratio > 0.0 ? Rounded(ratio, 3) : QJsonValue()}});
         }
@@ -209,24 +244,31 @@ QJsonObject EntryJson(const FleetReport& report, int32_t e) {
     return object;
 }
 
+QJsonObject OutlierJson(const FleetReport& report, const FleetOutlier& o) {
+    const FleetGroup& group = report.groups[report.entries[o.entry].group];
+    return QJsonObject{{"file", FileOf(o.entry)},
+                       {"entry", fc.places[o.entry].number},
+                       {"precision", precisionKeys[o.precision]},
+                       {"sizeK", SizeKOf(o.sizeIndex)},
+                       {"ratio", Rounded(o.ratio, 3)},
+                       {"group", report.entries[o.entry].group + 1},
+                       {"groupEntries", group.timed[o.precision][o.sizeIndex]}};
+}
+
+// Written as it is made, an element at a time: the document of a large
+// fleet is several times the size of its logs.
 bool WriteJson(const QString& path, const FleetReport& report) {
-    QJsonArray outliers, groups, entries;
-    for (int32_t k = 0; k < report.outlierCount; k++) {
-        const FleetOutlier& o = report.outliers[k];
-        const FleetGroup& group = report.groups[report.entries[o.entry].group];
-        outliers.append(QJsonObject{{"file", fc.files[o.entry]},
-                                    {"entry", fc.numbers[o.entry]},
-                                    {"precision", precisionKeys[o.precision]},
-                                    {"sizeK", SizeKOf(o.sizeIndex)},
-                                    {"ratio", Rounded(o.ratio, 3)},
-                                    {"group", report.entries[o.entry].group + 1},
-                                    {"groupEntries", group.timed[o.precision][o.sizeIndex]}});
-    }
-    for (int32_t g = 0; g < report.groupCount; g++) groups.append(GroupJson(report.groups[g], g + 1));
-    for (int32_t e = 0; e < report.entryCount; e++) entries.append(EntryJson(report, e));
-    QJsonObject document{{"program", "zyntrel-batch"}, {"report", "fleet"}, {"formatVersion", 1},
-                         {"outliers", outliers},       {"groups", groups},  {"entries", entries}};
-    bool written = WriteWhole(path, JsonBytes(document));
+    const QJsonObject document{{"program", "zyntrel-batch"}, {"report", "fleet"},      {"formatVersion", 1},
+                               {"outliers", QJsonArray()},   {"groups", QJsonArray()}, {"entries", QJsonArray()}};
+    const QList<JsonArrayPiece> pieces{
+        {"outliers", report.outlierCount, [&report](qsizetype k) { return OutlierJson(report, report.outliers[k]); }},
+        {"groups", report.groupCount,
+         [&report](qsizetype g) { return GroupJson(report.groups[g], static_cast<int32_t>(g + 1)); }},
+        {"entries", report.entryCount, [&report](qsizetype e) { return EntryJson(report, static_cast<int32_t>(e)); }}};
+    OutputStream stream;
+    OpenOutputStream(&stream, path);
+    WriteJsonInPieces(&stream, document, pieces);
+    bool written = CloseOutputStream(&stream);
     if (!written) SayFileFailure(path, "Cannot write JSON file");
     return written;
 }
@@ -244,16 +286,15 @@ int FleetCommand(const BatchOptions& options) {
     if (!OutputsToStandardOutput(options)) PrintReport(report);
 
     bool exported = true;
-    if (!options.csvFile.isEmpty()) {
-        QList<QStringList> records{RowHeader()};
-        for (int32_t e = 0; e < report.entryCount; e++) records << RowFields(report, e, CsvText);
-        if (!WriteCsvFile(options.csvFile, records)) exported = false;
-    }
+    if (!options.csvFile.isEmpty() && !WriteCsvFile(options.csvFile, report.entryCount + 1, [&report](qsizetype k) {
+            return k == 0 ? RowHeader() : RowFields(report, static_cast<int32_t>(k - 1), CsvText);
+        }))
+        exported = false;
     if (!options.jsonFile.isEmpty() && !WriteJson(options.jsonFile, report)) exported = false;
     if (!options.plotFile.isEmpty()) {
         QList<QByteArray> names;
         std::vector<const char*> pointers;
-        for (const QString& name : fc.names) names << name.toUtf8();
+        for (int32_t e = 0; e < report.entryCount; e++) names << NameOf(e).toUtf8();
         for (const QByteArray& name : names) pointers.push_back(name.constData());
         const FleetPlotInput input{&report, pointers.data()};
         if (!WritePlot(options.plotFile, FleetPlot(&input, PlotFormatOf(options.plotFile)))) exported = false;

@@ -35,14 +35,23 @@ bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
     return allOpened;
 }
 
-QString EntryNote(const ResultRecord& record) {
-    if (!record.readable) return "no readable table";
+uint32_t EntryGaps(const ResultRecord& record) {
+    uint32_t gaps = 0;
+    if (!record.readable) return gaps;
+    for (int32_t p = 0; p < 2; p++)
+        for (int32_t i = record.minSizeIndex; i <= record.maxSizeIndex; i++)
+            if (record.minimumMsPerK[p][i] <= 0.0) gaps |= uint32_t{1} << (p * sizeCountMax + i);
+    return gaps;
+}
+
+QString EntryNote(int32_t readable, uint32_t gaps) {
+    if (!readable) return "no readable table";
     static const char* const names[2] = {"SP", "DP"};
     QStringList missing;
     for (int p = 0; p < 2; p++) {
         QStringList sizes;
-        for (int32_t i = record.minSizeIndex; i <= record.maxSizeIndex; i++)
-            if (record.minimumMsPerK[p][i] <= 0.0) sizes << QString("%1K").arg(SizeKOf(i));
+        for (int32_t i = 0; i < sizeCountMax; i++)
+            if (gaps & (uint32_t{1} << (p * sizeCountMax + i))) sizes << QString("%1K").arg(SizeKOf(i));
         if (!sizes.isEmpty()) missing << QString(names[p]) + " " + sizes.join(' ');
     }
     return missing.isEmpty() ? QString() : "no time for " + missing.join(", ");

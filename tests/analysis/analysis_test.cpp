@@ -564,10 +564,15 @@ TEST(ThisProcessor, AnEntryOfAnotherProcessorIsSaidSo) {
         EXPECT_EQ(record.otherProcessor != 0, c.other) << c.entry;
         EXPECT_STREQ(record.thisCpuText, here);
     }
-    record = ResultRecord{};
-    snprintf(record.cpuText, sizeof record.cpuText, "%s", " CPU of another form");
-    NoteThisProcessor(&record, " CPU of another form");
-    EXPECT_FALSE(record.otherProcessor) << "the same line";
+    // The blanks around a line are its writer's, not the machine's.
+    for (const char* line : {" CPU of another form", "CPU of another form  "}) {
+        record = ResultRecord{};
+        snprintf(record.cpuText, sizeof record.cpuText, "%s", line);
+        NoteThisProcessor(&record, " CPU of another form");
+        EXPECT_FALSE(record.otherProcessor) << "the same line: '" << line << "'";
+    }
+    NoteThisProcessor(&record, " CPU of another form, 2");
+    EXPECT_TRUE(record.otherProcessor) << "a longer line";
 }
 
 TEST(AnalysisTexts, BytesForAPerson) {

@@ -18,25 +18,27 @@ std::string Cpu(const char* vendor, const char* model, int mhz) {
            std::to_string(mhz) + " MHz";
 }
 
+// A processor line kept for as long as the tests run, as the fleet's caller keeps them.
+const char* Kept(const std::string& line) {
+    static std::set<std::string> lines;
+    return lines.insert(line).first->c_str();
+}
+
 // An entry with the same minimum milliseconds at every size in both
 // precisions, scaled by `slower` in double precision from `fromK` on, each
 // size's passes spread by `spread`.
 FleetEntry Entry(const std::string& cpu, double slower = 1.0, int fromK = 1, double spread = 0.01,
                  const char* edition = "3.00") {
     FleetEntry entry{};
-    ReadProcessorLine(cpu.c_str(), &entry.processor);
+    ReadProcessorLine(Kept(cpu), &entry.processor);
     snprintf(entry.edition, sizeof entry.edition, "%s", edition);
     entry.readable = 1;
     for (int precision = 0; precision < 2; precision++)
         for (int i = 0; i < sizeCountMax; i++) {
-            SizeFigure& size = entry.sizes[precision][i];
-            size.sizeIndex = i;
-            size.sizeK = 1 << i;
             // 2.00 ms per K: fields of three digits at every size.
-            size.minimumMs = AsLogged(2.0 * (1 << i) * (precision == 1 && (1 << i) >= fromK ? slower : 1.0));
-            size.spread = spread;
-            size.rounding = FieldRounding(size.minimumMs);
-            size.passesTimed = 2;
+            entry.minimumMs[precision][i] =
+                AsLogged(2.0 * (1 << i) * (precision == 1 && (1 << i) >= fromK ? slower : 1.0));
+            entry.spread[precision][i] = spread;
         }
     return entry;
 }
@@ -61,6 +63,18 @@ Judged Judge(std::vector<FleetEntry> entries) {
     judged.groups.resize(report.groupCount);
     judged.outliers.resize(report.outlierCount);
     return judged;
+}
+
+double Ratio(Judged& judged, int32_t entry, int32_t precision, int32_t sizeIndex) {
+    FleetReport report{judged.entries.data(),
+                       static_cast<int32_t>(judged.entries.size()),
+                       judged.groups.data(),
+                       static_cast<int32_t>(judged.groups.size()),
+                       nullptr,
+                       0,
+                       nullptr,
+                       nullptr};
+    return FleetRatio(&report, entry, precision, sizeIndex);
 }
 
 // "entry 7 DP 256K 1.31" for each outlier, worst first.
@@ -96,7 +110,7 @@ TEST(Fleet, OneSlowEntryOfTwelveIsNamedAndNothingElse) {
         const double jitter = 1.0 + 0.004 * (k % 5);
         FleetEntry entry = Entry(Cpu("GenuineIntel", "00000686", 2995 + k), k == 7 ? 1.31 : 1.0, 256);
         for (int precision = 0; precision < 2; precision++)
-            for (SizeFigure& size : entry.sizes[precision]) size.minimumMs = AsLogged(size.minimumMs * jitter);
+            for (double& ms : entry.minimumMs[precision]) ms = AsLogged(ms * jitter);
         entries.push_back(entry);
     }
     Judged judged = Judge(entries);
@@ -115,7 +129,7 @@ TEST(Fleet, OneSlowEntryOfTwelveIsNamedAndNothingElse) {
     EXPECT_EQ(slow.worstPrecision, 1);
     EXPECT_GE(slow.worstSizeIndex, 8);
     EXPECT_NEAR(slow.worstRatio, 1.31, 0.01);
-    EXPECT_NEAR(slow.ratio[0][10], 1.0, 0.02) << "single precision is as fast as the rest";
+    EXPECT_NEAR(Ratio(judged, 7, 0, 10), 1.0, 0.02) << "single precision is as fast as the rest";
     for (int e = 0; e < 12; e++) {
         if (e == 7) continue;
         EXPECT_LT(judged.entries[e].worstRatio, 1.02) << "entry " << e;
@@ -150,13 +164,13 @@ TEST(Fleet, GroupsTooSmallToJudgeNameNoOutlier) {
     // Two machines, one twice as slow; a third whose double precision table
     // stops at 64K leaves the larger sizes with two times only.
     FleetEntry short64 = Entry(intel);
-    for (int i = 7; i < sizeCountMax; i++) short64.sizes[1][i].minimumMs = 0.0;
+    for (int i = 7; i < sizeCountMax; i++) short64.minimumMs[1][i] = 0.0;
     Judged judged = Judge({Entry(intel), Entry(intel, 2.0, 128), short64});
     ASSERT_EQ(judged.groups.size(), 1u);
     EXPECT_TRUE(judged.outliers.empty()) << Named(judged)[0];
     EXPECT_TRUE(GroupJudges(&judged.groups[0], 1, 6));
     EXPECT_FALSE(GroupJudges(&judged.groups[0], 1, 7));
-    EXPECT_EQ(judged.entries[1].ratio[1][7], 0.0) << "no ratio where the group does not judge";
+    EXPECT_EQ(Ratio(judged, 1, 1, 7), 0.0) << "no ratio where the group does not judge";
     EXPECT_NEAR(judged.entries[1].worstRatio, 1.0, 1e-9);
 
     Judged pair = Judge({Entry(intel), Entry(intel, 2.0)});
@@ -265,8 +279,8 @@ TEST(Fleet, MediansOfAnEvenCount) {
     Judged judged = Judge({Entry(intel, 1.0), Entry(intel, 1.2), Entry(intel, 1.4), Entry(intel, 3.0)});
     // 2.00, 2.40, 2.80 and 6.00 ms at 1K: the median is 2.60.
     EXPECT_DOUBLE_EQ(judged.groups[0].medianMs[1][0], 2.6);
-    EXPECT_NEAR(judged.entries[3].ratio[1][0], 6.0 / 2.6, 1e-12);
-    EXPECT_NEAR(judged.entries[0].ratio[1][0], 2.0 / 2.6, 1e-12);
+    EXPECT_NEAR(Ratio(judged, 3, 1, 0), 6.0 / 2.6, 1e-12);
+    EXPECT_NEAR(Ratio(judged, 0, 1, 0), 2.0 / 2.6, 1e-12);
 }
 
 TEST(Fleet, ProcessorLines) {
@@ -295,6 +309,7 @@ TEST(Fleet, ProcessorLines) {
         EXPECT_EQ(processor.modelCode, c.model) << c.line;
         EXPECT_EQ(processor.mhz, c.mhz) << c.line;
         EXPECT_EQ(processor.line[0] == ' ', false) << c.line;
+        EXPECT_EQ(processor.line[processor.lineLength - 1] == ' ', false) << c.line;
     }
     // Lines of another form are one processor when they read the same.
     FleetEntry a = Entry(" Processor of another kind"), b = Entry(" Processor of another kind"),
@@ -317,16 +332,25 @@ TEST(Fleet, AnEntryFromItsRecord) {
     ResultRecord record;
     RecordOfLogEntry(&record, &logged, -1);
     FleetEntry entry;
-    FillFleetEntry(&entry, &record);
+    FillFleetEntry(&entry, &record, record.cpuText);
     EXPECT_EQ(entry.processor.mhz, 3000);
     EXPECT_STREQ(entry.edition, "2.00");
-    EXPECT_EQ(entry.sizes[1][1].minimumMs, 0.0) << "2K lies outside the range";
-    EXPECT_DOUBLE_EQ(entry.sizes[1][2].minimumMs, 1.52);
-    EXPECT_NEAR(entry.sizes[1][2].spread, 1.60 / 1.52 - 1, 1e-12);
-    EXPECT_EQ(entry.sizes[1][3].spread, 0.0);
-    EXPECT_DOUBLE_EQ(entry.sizes[1][4].minimumMs, 7.20);
-    EXPECT_EQ(entry.sizes[0][3].minimumMs, 0.0) << "no single precision time";
-    EXPECT_EQ(entry.sizes[1][7].sizeIndex, 7);
+    EXPECT_EQ(entry.minimumMs[1][1], 0.0) << "2K lies outside the range";
+    EXPECT_DOUBLE_EQ(entry.minimumMs[1][2], 1.52);
+    EXPECT_NEAR(entry.spread[1][2], 1.60 / 1.52 - 1, 1e-12);
+    EXPECT_EQ(entry.spread[1][3], 0.0);
+    EXPECT_DOUBLE_EQ(entry.minimumMs[1][4], 7.20);
+    EXPECT_EQ(entry.minimumMs[0][3], 0.0) << "no single precision time";
+    // What the entry does not keep follows from what it does, as the record's analysis has it.
+    for (int k = 0; k < 3; k++) {
+        const SizeFigure& analysed = record.analysis.sizes[1][k];
+        const SizeFigure kept = FleetSizeFigure(&entry, 1, analysed.sizeIndex);
+        EXPECT_EQ(kept.sizeK, analysed.sizeK) << k;
+        EXPECT_EQ(kept.mflops, analysed.mflops) << k;
+        EXPECT_EQ(kept.rounding, analysed.rounding) << k;
+        EXPECT_EQ(kept.workingSetBytes, analysed.workingSetBytes) << k;
+    }
+    EXPECT_EQ(FleetSizeFigure(&entry, 1, 7).mflops, 0.0) << "not measured";
 }
 
 }  // namespace
