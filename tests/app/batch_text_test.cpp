@@ -62,7 +62,9 @@ TEST_F(BatchPieces, AJsonDocumentInPiecesIsTheWholeDocument) {
                                       pieces));
         ASSERT_TRUE(CloseOutputStream(&stream));
         EXPECT_EQ(QByteArray::fromStdString(ReadWhole(path.toStdString())), whole) << c.entries << " entries";
-        if (c.entries == 6000) EXPECT_GT(whole.size(), 1 << 20) << "more than one piece";
+        if (c.entries == 6000) {
+            EXPECT_GT(whole.size(), 1 << 20) << "more than one piece";
+        }
     }
 }
 
