@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # zyntrel-batch fleet and table over logs of many entries: wall time and peak
-# memory of whole processes, in one group and in many.
+# memory of whole processes, in one group, in n/3 and in n.
 #
 # Makes, in a scratch folder, logs of 1,000 / 10,000 / 100,000 entries (or
 # the counts given) in the format the program writes: docs/run.txt's entry
 # (1K to 1024K, 5 passes, about 1.9 KB) repeated, each with a processor line
 # of its own. "1 group": one Model Code, clocks 2596 to 2598 MHz, one group.
 # "n/3 groups": the Model Code changes every 3 entries, so that every group
-# has the 3 entries a median needs and every size is judged. One entry in 25
-# is 30% slower in double precision from 256K, so that both layouts have
+# has the 3 entries a median needs and every size is judged. "n groups": a
+# Model Code of its own for every entry, so no group judges. One entry in 25
+# is 30% slower in double precision from 256K, so that the first two have
 # outliers to sort and print.
 #
 # Each command runs once per log (or the best of REPEAT runs) under
@@ -107,7 +108,7 @@ measure() {
 
 # The commands, each with its output files in the scratch folder; the log is
 # the last argument.
-commands=("fleet" "fleet --json out.json" "table" "table --csv out.csv")
+commands=("fleet" "fleet --json out.json" "fleet --csv out.csv" "table" "table --csv out.csv")
 
 : >"$work/empty.txt"
 declare -A emptyKB
@@ -120,8 +121,12 @@ done
 printf '%s, %d run(s) each, load %s\n' "$program" "$repeat" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%8s  %-10s  %8s  %-20s  %8s  %8s  %8s  %6s\n' entries groups "log MB" command seconds "peak MB" "less MB" "x log"
 for entries in "${counts[@]}"; do
-  for layout in one thirds; do
-    if [ $layout = one ]; then per=0 groups=1; else per=3 groups=$(((entries + 2) / 3)); fi
+  for layout in one thirds each; do
+    case $layout in
+      one) per=0 groups=1 ;;
+      thirds) per=3 groups=$(((entries + 2) / 3)) ;;
+      each) per=1 groups=$entries ;;
+    esac
     make_log "$entries" "$per" "$work/log.txt"
     bytes=$(stat -c %s "$work/log.txt")
     for command in "${commands[@]}"; do

@@ -21,5 +21,8 @@ QByteArray JsonBytes(const QJsonObject& document) {
     // Qt escapes 0x00-0x1F as JSON asks; DEL, which JSON lets stand, gets
     // the same form. A raw DEL byte can only stand inside a string here:
     // none is part of the syntax or of a UTF-8 sequence.
-    return QJsonDocument(document).toJson().replace('\x7f', "\\u007f");
+    // Looked for first: a search for one byte is quick, a replacement is not.
+    QByteArray text = QJsonDocument(document).toJson();
+    if (text.contains('\x7f')) text.replace('\x7f', "\\u007f");
+    return text;
 }

@@ -16,9 +16,24 @@ namespace {
 // An object of a top-level array, as it stands in the document: 8 blanks
 // deeper on every line, without the line end after it.
 QByteArray ElementText(const QJsonObject& element) {
-    QByteArray text = JsonBytes(element);
-    text.chop(1);
-    return "        " + text.replace('\n', "\n        ");
+    const QByteArray text = JsonBytes(element);
+    const qsizetype length = text.size() - 1;
+    const char* const indent = "        ";
+    QByteArray shown;
+    shown.reserve(length + 8 * (text.count('\n') + 1));
+    shown.append(indent, 8);
+    // A line at a time, each line end followed by the indent.
+    for (qsizetype at = 0; at < length;) {
+        const qsizetype end = text.indexOf('\n', at);
+        if (end < 0 || end >= length) {
+            shown.append(text.constData() + at, length - at);
+            break;
+        }
+        shown.append(text.constData() + at, end + 1 - at);
+        shown.append(indent, 8);
+        at = end + 1;
+    }
+    return shown;
 }
 
 }  // namespace
