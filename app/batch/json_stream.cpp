@@ -20,7 +20,8 @@ QByteArray ElementText(const QJsonObject& element) {
     const qsizetype length = text.size() - 1;
     const char* const indent = "        ";
     QByteArray shown;
-    shown.reserve(length + 8 * (text.count('\n') + 1));
+    // Qt's JSON lines are some 30 bytes long: room for their indents at once, most times.
+    shown.reserve(length + length / 3 + 8);
     shown.append(indent, 8);
     // A line at a time, each line end followed by the indent.
     for (qsizetype at = 0; at < length;) {
