@@ -39,6 +39,9 @@
 //   fleet_groups.cpp   fleetMhzTolerance, GroupFleet: entries grouped by processor and edition
 //   fleet_outliers.cpp fleetGroupMinimum, fleetSlowerMinimum, GroupJudges, SlowerThanItsGroup,
 //                      FleetRatio, JudgeFleet: each entry against its group's median, the outliers worst first
+//   fleet_runs.cpp     fleetSlowerSizesMinimum, JudgeFleetRuns, IsSlowerRun, JudgeFleetNodes: the
+//                      slower runs, and the nodes slower in more than half of their runs
+//   fleet_baseline.cpp CompareFleetBaseline: each group against its group of an earlier round
 #pragma once
 
 #include <cstddef>
@@ -526,6 +529,10 @@ inline constexpr int64_t FleetOutliersRoom(int64_t entryCount) { return 2 * size
 // Puts each readable entry in a group and sets the groups; how a chain of
 // clocks is cut is told at the top of fleet_groups.cpp.
 void GroupFleet(FleetReport* report);
+// The order of processors and editions that the groups are numbered in
+// (then by their lowest clock); 0 for the same processor and edition.
+int32_t CompareFleetProcessors(const FleetProcessor* x, const char* editionX, const FleetProcessor* y,
+                               const char* editionY);
 
 // ---- fleet_outliers.cpp ------------------------------------------------------
 
@@ -544,3 +551,46 @@ double FleetRatio(const FleetReport* report, int32_t entry, int32_t precision, i
 // and lists the outliers, the largest ratio first: a sort of the entries
 // and one of the outliers, whatever the number of groups.
 void JudgeFleet(FleetReport* report);
+
+// ---- fleet_runs.cpp ------------------------------------------------------------
+
+// A run is slower than its group where it is an outlier at this many sizes or
+// more; one at fewer sizes is listed, not judged.
+inline constexpr int32_t fleetSlowerSizesMinimum = 2;
+
+// One entry (a run) of a fleet, as JudgeFleet left its outliers.
+struct FleetRunVerdict {
+    int32_t slowerSizes;   // the sizes it is an outlier at
+    int32_t worstOutlier;  // its worst, an index into the report's outliers; -1 for none
+};
+// One verdict per entry of the report.
+void JudgeFleetRuns(const FleetReport* report, FleetRunVerdict* runs);
+bool IsSlowerRun(const FleetRunVerdict* run);
+
+// The runs of one node: the entries the caller puts together under it.
+struct FleetNodeVerdict {
+    int32_t runs;          // judged at one size or more
+    int32_t slowerRuns;    // IsSlowerRun
+    int32_t oneSizeRuns;   // an outlier at fewer sizes
+    int32_t worstSlower;   // the worst outlier of its slower runs; -1 for none
+    int32_t worstOneSize;  // that of its other runs; -1 for none
+    int32_t outlier;       // more than half of its runs are slower runs
+};
+// `nodeOfEntry[e]` is the node of entry e, from 0 to nodeCount - 1, or -1
+// to leave it out; an entry whose node is not known is a node of its own.
+void JudgeFleetNodes(const FleetReport* report, const FleetRunVerdict* runs, const int32_t* nodeOfEntry,
+                     int32_t nodeCount, FleetNodeVerdict* nodes);
+
+// ---- fleet_baseline.cpp --------------------------------------------------------
+
+// One group of a fleet against the same group of an earlier round.
+struct FleetBaselineFinding {
+    int32_t baselineGroup;            // its group in the earlier report; -1 for none to compare with
+    double ratio[2][sizeCountMax];    // its median over the earlier one where both judge the size; 0.0 else
+    int32_t slower[2][sizeCountMax];  // 1 where that is slower by the rule of an outlier
+    int32_t slowerSizes;
+    int32_t worstPrecision, worstSizeIndex;  // the slower size of the largest ratio; -1 for none
+    int32_t slowerGroup;                     // slower at fleetSlowerSizesMinimum sizes or more
+};
+// One finding per group of `current`; both reports as JudgeFleet left them.
+void CompareFleetBaseline(const FleetReport* current, const FleetReport* baseline, FleetBaselineFinding* findings);

@@ -25,17 +25,19 @@ int32_t CompareLines(const FleetProcessor& x, const FleetProcessor& y) {
     return x.lineLength == y.lineLength ? 0 : x.lineLength < y.lineLength ? -1 : 1;
 }
 
-// Orders entries by processor and edition, then clock; the entry's place
-// in the input only settles ties, which share a group either way.
-int32_t CompareProcessors(const FleetEntry& a, const FleetEntry& b) {
-    const FleetProcessor &x = a.processor, &y = b.processor;
-    if (x.parsed != y.parsed) return x.parsed ? -1 : 1;
-    int32_t order = x.parsed ? strcmp(x.vendor, y.vendor) : CompareLines(x, y);
+}  // namespace
+
+int32_t CompareFleetProcessors(const FleetProcessor* x, const char* editionX, const FleetProcessor* y,
+                               const char* editionY) {
+    if (x->parsed != y->parsed) return x->parsed ? -1 : 1;
+    int32_t order = x->parsed ? strcmp(x->vendor, y->vendor) : CompareLines(*x, *y);
     if (order != 0) return order;
-    if (x.parsed && x.featuresCode != y.featuresCode) return x.featuresCode < y.featuresCode ? -1 : 1;
-    if (x.parsed && x.modelCode != y.modelCode) return x.modelCode < y.modelCode ? -1 : 1;
-    return strcmp(a.edition, b.edition);
+    if (x->parsed && x->featuresCode != y->featuresCode) return x->featuresCode < y->featuresCode ? -1 : 1;
+    if (x->parsed && x->modelCode != y->modelCode) return x->modelCode < y->modelCode ? -1 : 1;
+    return strcmp(editionX, editionY);
 }
+
+namespace {
 
 bool JoinsGroup(const FleetGroup& group, const FleetEntry& entry) {
     const FleetProcessor& p = entry.processor;
@@ -59,7 +61,9 @@ void GroupFleet(FleetReport* report) {
     }
     const FleetEntry* entries = report->entries;
     std::sort(report->order, report->order + readable, [entries](int32_t a, int32_t b) {
-        int32_t order = CompareProcessors(entries[a], entries[b]);
+        // Processor and edition, then clock; the entry's place in the input only settles ties.
+        int32_t order = CompareFleetProcessors(&entries[a].processor, entries[a].edition, &entries[b].processor,
+                                               entries[b].edition);
         if (order != 0) return order < 0;
         if (entries[a].processor.mhz != entries[b].processor.mhz)
             return entries[a].processor.mhz < entries[b].processor.mhz;

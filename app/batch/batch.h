@@ -11,7 +11,12 @@
 //   probe_command.cpp ProbeCommand, MeasureProbe, ProbeForRecord, PrintProbeTable, PrintProbeBlock,
 //                    ProbeEdgeText, ProbePagesText, ProbeInterval, ProbeJson: zyntrel-batch probe, one
 //                    processor's capacity probe, and the probe after a run or for an entry shown
-//   log_entries.cpp  ReadEveryEntry, EntryGaps, EntryNote: every entry of many logs, damaged ones noted
+//   log_entries.cpp  LogRead, ReadEveryEntry, EntryGaps, EntryNote: every entry of many logs, each
+//                    file once, damaged ones noted
+//   fleet_nodes.cpp  NodeOfLogName, AccountForNodes: a log's node by its name, every node of a node
+//                    list accounted for
+//   fleet_verdicts.cpp JudgeRunsAndNodes, PrintNodeVerdicts, BaselineLine: the slower runs, the nodes,
+//                    the groups against a baseline, as lines and JSON
 //   columns.cpp      PrintColumns: rows of texts as columns on stdout
 //   csv.cpp          CsvRecord, CsvText, WriteCsvFile: RFC 4180 records
 //   control_characters.cpp VisibleText, JsonBytes: log text as a terminal and JSON may show it
@@ -28,7 +33,8 @@
 //   progress.cpp     the progress display on stderr
 //   reports.cpp      the minimum table on stdout, the JSON document, WriteWhole; the ratio table
 //   result_exports.cpp ExportResultSet: the outputs of a run's or an entry's record, in order
-//   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output
+//   output_paths.cpp OutputsNameNoInput: no output overwrites an input or another output, no
+//                    baseline is a log of its round
 //   log_input.cpp    StartLogCommand, ReadCommandLineLog, LoadCommandLineEntry: a log of the command line
 //                    read, the entry it names found, a failure or a partial entry said
 //   standard_output.cpp stdout checked to its close, "-" as an output, a reader that has gone
@@ -44,17 +50,20 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "results/results.h"
 
 class QJsonArray;
+class QJsonValue;
 
 // Exit statuses.
 inline constexpr int exitDone = 0;
 inline constexpr int exitNotLogged = 1;
 inline constexpr int exitUsage = 2;
 inline constexpr int exitExportFailed = 3;  // the entry was written, an export was not
+inline constexpr int exitCheckFailed = 4;   // fleet --check: an outlier, a slower group or a node without a result
 inline constexpr int exitCancelled = 130;
 
 // Answer to the time-limit question when no one is asked.
@@ -88,17 +97,20 @@ struct BatchOptions {
     QString jsonFile;  // run, show, fleet: the JSON document; empty for none
     QString bmpFile;   // empty: no image
     QString pngFile;
-    LogEntryChoice logA;    // show: the entry shown; compare: set A
-    LogEntryChoice logB;    // compare: set B
-    bool report = false;    // compare: append the report to Compare2.txt
-    bool mflops = false;    // run, show: the MFLOPS columns in the stdout table
-    int cpu = -1;           // run: the processor the run is pinned to; -1 not pinned; probe: the one probed
-    QString plotFile;       // run, show, fleet, probe: the plot, PNG by the name's ending, else SVG
-    bool caches = false;    // show: this machine's caches in the block after the table, the JSON and the plot
-    bool probe = true;      // run: probe the run's processor after it (--no-probe: not); show: probe this
-                            // machine (--probe, which implies --caches)
-    QStringList inputLogs;  // table, fleet: the logs, in order
-    QString csvFile;        // table, fleet: the rows also as CSV
+    LogEntryChoice logA;       // show: the entry shown; compare: set A
+    LogEntryChoice logB;       // compare: set B
+    bool report = false;       // compare: append the report to Compare2.txt
+    bool mflops = false;       // run, show: the MFLOPS columns in the stdout table
+    int cpu = -1;              // run: the processor the run is pinned to; -1 not pinned; probe: the one probed
+    QString plotFile;          // run, show, fleet, probe: the plot, PNG by the name's ending, else SVG
+    bool caches = false;       // show: this machine's caches in the block after the table, the JSON and the plot
+    bool probe = true;         // run: probe the run's processor after it (--no-probe: not); show: probe this
+                               // machine (--probe, which implies --caches)
+    QStringList inputLogs;     // table, fleet: the logs, in order
+    QString csvFile;           // table, fleet: the rows also as CSV
+    bool check = false;        // fleet: exit with exitCheckFailed when the fleet fails its check
+    QStringList nodeFiles;     // fleet: node lists given (--nodes), besides those found beside the logs
+    QStringList baselineLogs;  // fleet: the logs of an earlier round (--baseline)
 };
 
 // ---- options.cpp ----------------------------------------------------------
@@ -174,11 +186,23 @@ QJsonObject ProbeJson(const ProbeCurve& curve, const ProbeFindings& findings);
 // Called with each entry read, as its record (without caches): its log as
 // the command line names it, and the number of header lines in that log.
 using EntryTaker = void (*)(const QString& file, const ResultRecord& record, int32_t headers);
+// What came of one log of the command line.
+struct LogRead {
+    QString file;                     // as the command line names it
+    bool opened = false;              // read whole
+    int sameAs = -1;                  // an earlier log of the same file, read in its place; -1 for none
+    PlatformFileIdentity identity{};  // its device and inode; both 0 where the name reaches no file
+    int32_t headers = 0;
+    int32_t readable = 0;  // entries with a readable table
+};
 // Reads every entry of every log in turn, as the desktop's Load pages
-// through a log; each log from start-up's settings, whatever came before.
-// Each log that cannot be opened, or holds no entry, is named on stderr;
-// false when one could not be opened.
-bool ReadEveryEntry(const QStringList& files, EntryTaker take);
+// through a log; each log from start-up's settings, whatever came before,
+// and each file once, however many names reach it (the same device and
+// inode): a later name is said on stderr ("b.txt: the same file as a.txt,
+// read once") and read no more. Each log that cannot be opened, or holds
+// no entry, is named on stderr; false when one could not be opened.
+// `reads`, where given, gets one item per log of `files`.
+bool ReadEveryEntry(const QStringList& files, EntryTaker take, QList<LogRead>* reads = nullptr);
 // The sizes of a readable entry's range that have no time: bit
 // precision * sizeCountMax + size index.
 uint32_t EntryGaps(const ResultRecord& record);
@@ -186,6 +210,80 @@ uint32_t EntryGaps(const ResultRecord& record);
 // range without a time ("no time for DP 16K") from its EntryGaps; empty for
 // a whole entry.
 QString EntryNote(int32_t readable, uint32_t gaps);
+
+// ---- fleet_nodes.cpp --------------------------------------------------------
+
+// The node and the run a log's name gives, NODE-RUN.txt as
+// zyntrel-fleet.sbatch names a node's log: RUN is JOB, JOB_TASK or either
+// with .rN, the Nth restart of a requeued job. Read from the right, for a
+// node's name may hold "-". All empty for a name of another form.
+struct LogNodeName {
+    QString node;
+    QString run;  // "4711", "4711_3", "4711.r1"
+    QString job;  // the run less its restart: "4711", "4711_3"
+    int restart = 0;
+};
+LogNodeName NodeOfLogName(const QString& file);
+// The node and run of each log read: those of a later name of the same file
+// where the first gives none (latest.txt, a link to node1-4711.txt, read
+// under the name that came first).
+QList<LogNodeName> NodesOfLogs(const QList<LogRead>& reads);
+
+// A node of a node list, and what came of it.
+struct ListedNode {
+    QString node;
+    QString noResult;  // why it left no readable entry ("no log"); empty when it left one
+    QString laterLog;  // where it left none: a later attempt's log of the same job that has one, which counts
+};
+struct NodeList {
+    QString file;  // as found beside the logs or given
+    QString run;   // the run its name gives (4711.nodes: "4711"); empty for a list of the whole fleet
+    QList<ListedNode> nodes;
+};
+// Reads the node lists, each file once: those of --nodes, then for each
+// run among the logs' names its RUN.nodes beside its logs, where there is
+// one. A node of a run's list has its result in NODE-RUN.txt beside the
+// list, that of another list in any log of its name. False after a list
+// that could not be read was named on stderr.
+bool AccountForNodes(const QList<LogRead>& reads, const QStringList& nodeFiles, QList<NodeList>* lists);
+// The nodes of the lists without a result, less those a later attempt has.
+int CountNodesWithoutResult(const QList<NodeList>& lists);
+// "out/4711.nodes: 4 nodes, 3 with a result", then "  node4: no result (no log)".
+void PrintNodeLists(const QList<NodeList>& lists);
+QJsonArray NodeListsJson(const QList<NodeList>& lists);
+
+// ---- fleet_verdicts.cpp -----------------------------------------------------
+
+// A fleet's runs, and its entries put under their nodes and judged. A fleet
+// may hold hundreds of thousands of entries, each of no known node: a node
+// keeps the name it has, and one of no name is told by its entry.
+struct FleetVerdicts {
+    std::vector<FleetRunVerdict> runs;  // per entry
+    std::vector<int32_t> nodeOfEntry;   // per entry, into nodes
+    std::vector<FleetNodeVerdict> nodes;
+    std::vector<int32_t> nodeEntry;  // each node's first entry
+    QStringList nodeNames;           // each node's name; empty for an entry of no known node
+};
+// An entry's texts, as the caller keeps them: its node (empty where not
+// known), its name in the report (LOG or LOG:N), its log, its number there.
+using EntryText = QString (*)(int32_t entry);
+using EntryFile = const QString& (*)(int32_t entry);
+using EntryNumber = int32_t (*)(int32_t entry);
+void JudgeRunsAndNodes(const FleetReport& report, EntryFile nodeOf, FleetVerdicts* verdicts);
+int CountOutlierNodes(const FleetVerdicts& verdicts);
+// A blank line, then one line per node that was slower at a size, the
+// outliers first: "node3: slower in 2 of 2 runs (worst DP 256K 3.12x)"; a
+// run of no known node is named by its entry.
+void PrintNodeVerdicts(const FleetReport& report, const FleetVerdicts& verdicts, EntryText nameOf);
+// Node `node` in the JSON document.
+QJsonObject NodeVerdictJson(const FleetReport& report, const FleetVerdicts& verdicts, int32_t node, EntryFile fileOf,
+                            EntryNumber numberOf);
+int CountSlowerGroups(const std::vector<FleetBaselineFinding>& findings);
+// The line under a group's: "  against the baseline's 12 entries: slower at 3 sizes (worst DP 256K 1.25x)".
+QString BaselineLine(const FleetGroup& group, const FleetBaselineFinding& finding, const FleetReport& baseline);
+QJsonValue BaselineJson(const FleetGroup& group, const FleetBaselineFinding& finding, const FleetReport& baseline);
+// A figure to `decimals` decimals, as the fleet's JSON gives ratios.
+QJsonValue RoundedJson(double value, int decimals);
 
 // ---- columns.cpp ----------------------------------------------------------
 
@@ -404,9 +502,11 @@ bool ExportResultSet(const BatchOptions& options, const ResultRecord& record, bo
 
 // False, with a reason naming both files, when an output of the command line
 // (the run's log, --json, --bmp, --png, --plot, --csv, the --report file) is the same file
-// as an input log or as another output: the same device and inode, or,
-// where the files do not exist yet, the same name in the same folder once
-// links are followed (a dangling link names its target). "-" is no file.
+// as an input (a log, a --nodes list, a --baseline log) or as another
+// output: the same device and inode, or, where the files do not exist yet,
+// the same name in the same folder once links are followed (a dangling
+// link names its target). "-" is no file. Also when a --baseline log is a
+// log of the round.
 bool OutputsNameNoInput(const BatchOptions& options, QString* reason);
 
 // ---- log_input.cpp --------------------------------------------------------

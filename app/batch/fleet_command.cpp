@@ -2,11 +2,15 @@
 //
 // Every entry of every log is read as table reads them, grouped by
 // processor and edition, and judged against its group's median by the
-// analysis (JudgeFleet). Standard output gets the outliers, worst first,
-// the groups, and one row per entry; --csv the rows, --json all of it,
-// --plot the picture. The rows, the CSV and the JSON are made as they are
+// analysis (JudgeFleet); an entry is a run of the node its log's name gives.
+// Standard output gets the outliers, worst first, the runs and nodes found
+// slower, the node lists with the nodes that left no result, the groups
+// (against a baseline, with --baseline), and one row per entry; --csv the
+// rows, --json all of it, --plot the picture. --check turns what was found
+// into the exit status. The rows, the CSV and the JSON are made as they are
 // written, so that a fleet of many entries costs little more memory than
 // its entries' figures.
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
@@ -37,30 +41,53 @@ struct FleetState {
     std::vector<EntryPlace> places;
     QStringList logs;          // each log read, as the command line names it
     QList<int32_t> headers;    // the number of header lines in each
+    QStringList nodes;         // the node each log's name gives; empty where not known
+    QStringList runs;          // and the run
     KeptTexts processorLines;  // the entries' processor lines, each kept once
+    int32_t readable = 0;      // entries with a readable table
 };
-FleetState fc;
+FleetState fc;  // the round's
+FleetState bc;  // the baseline's (--baseline)
+FleetState* taking = &fc;
 
 void TakeEntry(const QString& file, const ResultRecord& record, int32_t headers) {
-    if (fc.logs.isEmpty() || fc.logs.last() != file || fc.headers.last() != headers) {
-        fc.logs << file;
-        fc.headers << headers;
+    FleetState& state = *taking;
+    if (state.logs.isEmpty() || state.logs.last() != file || state.headers.last() != headers) {
+        state.logs << file;
+        state.headers << headers;
         // Room for the log's entries at once, so that the entries are
         // moved once for each doubling at most, never for each log.
-        const size_t wanted = fc.entries.size() + static_cast<size_t>(std::max(headers, 1));
-        if (wanted > fc.entries.capacity()) {
-            const size_t room = std::max(wanted, 2 * fc.entries.capacity());
-            fc.entries.reserve(room);
-            fc.places.reserve(room);
+        const size_t wanted = state.entries.size() + static_cast<size_t>(std::max(headers, 1));
+        if (wanted > state.entries.capacity()) {
+            const size_t room = std::max(wanted, 2 * state.entries.capacity());
+            state.entries.reserve(room);
+            state.places.reserve(room);
         }
     }
     FleetEntry entry;
-    FillFleetEntry(&entry, &record, KeepText(&fc.processorLines, record.cpuText));
-    fc.entries.push_back(entry);
-    fc.places.push_back(EntryPlace{static_cast<int32_t>(fc.logs.size() - 1), record.entryNumber, EntryGaps(record)});
+    FillFleetEntry(&entry, &record, KeepText(&state.processorLines, record.cpuText));
+    state.entries.push_back(entry);
+    state.places.push_back(
+        EntryPlace{static_cast<int32_t>(state.logs.size() - 1), record.entryNumber, EntryGaps(record)});
+    state.readable += record.readable != 0;
+}
+
+// Each log's node and run, by the names that reached it.
+void TakeNodes(const QList<LogRead>& reads) {
+    const QList<LogNodeName> names = NodesOfLogs(reads);
+    QHash<QString, qsizetype> logs;  // each log read, by its name
+    for (qsizetype k = 0; k < reads.size(); k++)
+        if (reads[k].sameAs < 0 && !logs.contains(reads[k].file)) logs.insert(reads[k].file, k);
+    for (const QString& file : fc.logs) {
+        const LogNodeName& name = names[logs.value(file)];
+        fc.nodes << name.node;
+        fc.runs << name.run;
+    }
 }
 
 const QString& FileOf(int32_t e) { return fc.logs[fc.places[e].log]; }
+const QString& NodeOf(int32_t e) { return fc.nodes[fc.places[e].log]; }
+int32_t NumberOf(int32_t e) { return fc.places[e].number; }
 
 // "LOG", or "LOG:N" where the log holds more than one entry.
 QString NameOf(int32_t e) {
@@ -80,18 +107,27 @@ struct Judged {
     FleetReport report{};
 };
 
-void Judge(Judged* judged) {
-    const size_t count = fc.entries.size();
+void Judge(FleetState& state, Judged* judged) {
+    const size_t count = state.entries.size();
     judged->groups = std::make_unique_for_overwrite<FleetGroup[]>(count);
     judged->outliers = std::make_unique_for_overwrite<FleetOutlier[]>(
         static_cast<size_t>(FleetOutliersRoom(static_cast<int64_t>(count))));
     judged->order.resize(count);
     judged->scratch.resize(count);
     judged->report = FleetReport{
-        fc.entries.data(),    static_cast<int32_t>(count), judged->groups.get(), 0, judged->outliers.get(), 0,
+        state.entries.data(), static_cast<int32_t>(count), judged->groups.get(), 0, judged->outliers.get(), 0,
         judged->order.data(), judged->scratch.data()};
     JudgeFleet(&judged->report);
 }
+
+// What the round is judged against, and what was found.
+struct Findings {
+    FleetVerdicts verdicts;
+    QList<NodeList> lists;
+    bool baselineGiven = false;
+    Judged baseline;
+    std::vector<FleetBaselineFinding> againstBaseline;  // per group, with a baseline
+};
 
 QString Hex(uint32_t code) { return QString("%1").arg(code, 8, 16, QChar('0')).toUpper(); }
 
@@ -119,19 +155,27 @@ bool JudgesAnySize(const FleetGroup& group) {
 
 QString Ratio(double ratio) { return QString::number(ratio, 'f', 3); }
 
-// ---- standard output ----------------------------------------------------------
-
-// "node07-4711.txt: DP 1024K 1.31x the median of 12 entries with the same processor"
-QString OutlierLine(const FleetReport& report, const FleetOutlier& outlier) {
-    const FleetGroup& group = report.groups[report.entries[outlier.entry].group];
-    // One pass over the place markers: a file's name may hold "%2" of its own.
-    return QString("%1: %2 %3K %4x the median of %5 entries with the same processor")
-        .arg(NameOf(outlier.entry), precisionNames[outlier.precision], QString::number(SizeKOf(outlier.sizeIndex)),
-             QString::number(outlier.ratio, 'f', 2),
-             QString::number(group.timed[outlier.precision][outlier.sizeIndex]));
+// A run of no more than one slower size is listed, not judged.
+bool OneSize(const FleetVerdicts& verdicts, const FleetOutlier& outlier) {
+    return !IsSlowerRun(&verdicts.runs[static_cast<size_t>(outlier.entry)]);
 }
 
-QStringList RowHeader() { return {"file", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "note"}; }
+// ---- standard output ----------------------------------------------------------
+
+// "node07-4711.txt: DP 1024K 1.31x the median of 12 entries with the same processor", and
+// " (one size)" after it where the entry is slower at no other size.
+QString OutlierLine(const FleetReport& report, const FleetVerdicts& verdicts, const FleetOutlier& outlier) {
+    const FleetGroup& group = report.groups[report.entries[outlier.entry].group];
+    // One pass over the place markers: a file's name may hold "%2" of its own.
+    return QString("%1: %2 %3K %4x the median of %5 entries with the same processor%6")
+        .arg(NameOf(outlier.entry), precisionNames[outlier.precision], QString::number(SizeKOf(outlier.sizeIndex)),
+             QString::number(outlier.ratio, 'f', 2), QString::number(group.timed[outlier.precision][outlier.sizeIndex]),
+             OneSize(verdicts, outlier) ? " (one size)" : "");
+}
+
+QStringList RowHeader() {
+    return {"file", "node", "entry", "group", "worstRatio", "worstPrecision", "worstSizeK", "slowerSizes", "note"};
+}
 
 // The table's note of a damaged entry, and whether its group was too small.
 QString Note(const FleetReport& report, int32_t e) {
@@ -143,21 +187,24 @@ QString Note(const FleetReport& report, int32_t e) {
 }
 
 // An entry's row; `texts` guards the free texts as in table.
-QStringList RowFields(const FleetReport& report, int32_t e, QString (*texts)(const QString&)) {
+QStringList RowFields(const FleetReport& report, const FleetVerdicts& verdicts, int32_t e,
+                      QString (*texts)(const QString&)) {
     const FleetEntry& entry = report.entries[e];
     const bool judged = entry.worstPrecision >= 0;
     return {texts(FileOf(e)),
-            QString::number(fc.places[e].number),
+            texts(NodeOf(e)),
+            QString::number(NumberOf(e)),
             entry.group >= 0 ? QString::number(entry.group + 1) : QString(),
             judged ? Ratio(entry.worstRatio) : QString(),
             judged ? QString(precisionKeys[entry.worstPrecision]) : QString(),
             judged ? QString::number(SizeKOf(entry.worstSizeIndex)) : QString(),
+            judged ? QString::number(verdicts.runs[static_cast<size_t>(e)].slowerSizes) : QString(),
             texts(Note(report, e))};
 }
 
-void PrintReport(const FleetReport& report) {
+void PrintReport(const FleetReport& report, const Findings& findings) {
     for (int32_t k = 0; k < report.outlierCount; k++)
-        printf("%s\n", VisibleText(OutlierLine(report, report.outliers[k]).toUtf8()).constData());
+        printf("%s\n", VisibleText(OutlierLine(report, findings.verdicts, report.outliers[k]).toUtf8()).constData());
     if (report.outlierCount == 0) {
         bool anyJudged = false;
         for (int32_t g = 0; g < report.groupCount; g++) anyJudged = anyJudged || JudgesAnySize(report.groups[g]);
@@ -168,6 +215,11 @@ void PrintReport(const FleetReport& report) {
             printf("No outliers judged: no group has the %d entries with a time at one size that a median needs.\n",
                    fleetGroupMinimum);
     }
+    PrintNodeVerdicts(report, findings.verdicts, NameOf);
+    if (!findings.lists.isEmpty()) {
+        printf("\n");
+        PrintNodeLists(findings.lists);
+    }
     printf("\n");
     for (int32_t g = 0; g < report.groupCount; g++) {
         const FleetGroup& group = report.groups[g];
@@ -177,23 +229,24 @@ void PrintReport(const FleetReport& report) {
                            .arg(group.entryCount == 1 ? "y" : "ies", GroupText(group));
         if (!JudgesAnySize(group)) line += " (too small to judge)";
         printf("%s\n", VisibleText(line.toUtf8()).constData());
+        if (findings.baselineGiven)
+            printf("%s\n",
+                   BaselineLine(group, findings.againstBaseline[static_cast<size_t>(g)], findings.baseline.report)
+                       .toUtf8()
+                       .constData());
     }
     printf("\n");
     PrintColumns(report.entryCount + 1,
-                 [&report](qsizetype k) {
-                     return k == 0 ? RowHeader() : RowFields(report, static_cast<int32_t>(k - 1), VisibleText);
+                 [&report, &findings](qsizetype k) {
+                     return k == 0 ? RowHeader()
+                                   : RowFields(report, findings.verdicts, static_cast<int32_t>(k - 1), VisibleText);
                  },
-                 {0, 4, 6});
+                 {0, 1, 5, 8});
 }
 
 // ---- JSON ----------------------------------------------------------------------
 
-QJsonValue Rounded(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
-}
-
-QJsonObject GroupJson(const FleetGroup& group, int32_t number) {
+QJsonObject GroupJson(const FleetGroup& group, int32_t number, const Findings& findings) {
     const FleetProcessor& p = group.processor;
     QJsonObject medians;
     for (int32_t precision = 0; precision < 2; precision++) {
@@ -217,54 +270,90 @@ QJsonObject GroupJson(const FleetGroup& group, int32_t number) {
                        {"edition", Latin1(group.edition)},
                        {"entries", group.entryCount}};
     for (const char* key : precisionKeys) object[key] = medians[key];
+    object["baseline"] =
+        findings.baselineGiven
+            ? BaselineJson(group, findings.againstBaseline[static_cast<size_t>(number - 1)], findings.baseline.report)
+            : QJsonValue();
     return object;
 }
 
-QJsonObject EntryJson(const FleetReport& report, int32_t e) {
+QJsonValue TextOrNull(const QString& text) { return text.isEmpty() ? QJsonValue() : QJsonValue(text); }
+
+QJsonObject EntryJson(const FleetReport& report, const FleetVerdicts& verdicts, int32_t e) {
     const FleetEntry& entry = report.entries[e];
     const bool judged = entry.worstPrecision >= 0;
-    QJsonObject object{{"file", FileOf(e)},
-                       {"entry", fc.places[e].number},
-                       {"group", entry.group >= 0 ? QJsonValue(entry.group + 1) : QJsonValue()},
-                       {"worstRatio", judged ? Rounded(entry.worstRatio, 3) : QJsonValue()},
-                       {"worstPrecision", judged ? QJsonValue(precisionKeys[entry.worstPrecision]) : QJsonValue()},
-                       {"worstSizeK", judged ? QJsonValue(SizeKOf(entry.worstSizeIndex)) : QJsonValue()},
-                       {"note", Note(report, e)}};
+    QJsonObject object{
+        {"file", FileOf(e)},
+        {"node", TextOrNull(NodeOf(e))},
+        {"run", TextOrNull(fc.runs[fc.places[e].log])},
+        {"entry", NumberOf(e)},
+        {"slowerSizes", judged ? QJsonValue(verdicts.runs[static_cast<size_t>(e)].slowerSizes) : QJsonValue()},
+        {"group", entry.group >= 0 ? QJsonValue(entry.group + 1) : QJsonValue()},
+        {"worstRatio", judged ? RoundedJson(entry.worstRatio, 3) : QJsonValue()},
+        {"worstPrecision", judged ? QJsonValue(precisionKeys[entry.worstPrecision]) : QJsonValue()},
+        {"worstSizeK", judged ? QJsonValue(SizeKOf(entry.worstSizeIndex)) : QJsonValue()},
+        {"note", Note(report, e)}};
     for (int32_t precision = 0; precision < 2; precision++) {
         QJsonArray sizes;
         for (int32_t i = 0; i < sizeCountMax; i++) {
             const double ms = entry.minimumMs[precision][i];
             if (!(ms > 0.0)) continue;
             const double ratio = FleetRatio(&report, e, precision, i);
-            sizes.append(QJsonObject{
-                {"sizeK", SizeKOf(i)}, {"minimumMs", ms}, {"ratio", ratio > 0.0 ? Rounded(ratio, 3) : QJsonValue()}});
+            sizes.append(QJsonObject{{"sizeK", SizeKOf(i)},
+                                     {"minimumMs", ms},
+                                     {"ratio", ratio > 0.0 ? RoundedJson(ratio, 3) : QJsonValue()}});
         }
         object[precisionKeys[precision]] = sizes;
     }
     return object;
 }
 
-QJsonObject OutlierJson(const FleetReport& report, const FleetOutlier& o) {
+QJsonObject OutlierJson(const FleetReport& report, const FleetVerdicts& verdicts, const FleetOutlier& o) {
     const FleetGroup& group = report.groups[report.entries[o.entry].group];
     return QJsonObject{{"file", FileOf(o.entry)},
-                       {"entry", fc.places[o.entry].number},
+                       {"node", TextOrNull(NodeOf(o.entry))},
+                       {"entry", NumberOf(o.entry)},
+                       {"oneSize", OneSize(verdicts, o)},
                        {"precision", precisionKeys[o.precision]},
                        {"sizeK", SizeKOf(o.sizeIndex)},
-                       {"ratio", Rounded(o.ratio, 3)},
+                       {"ratio", RoundedJson(o.ratio, 3)},
                        {"group", report.entries[o.entry].group + 1},
                        {"groupEntries", group.timed[o.precision][o.sizeIndex]}};
 }
 
+// What --check judges: the nodes that are outliers (a run of no known node
+// as a node of its own), the groups slower than their baseline, the nodes of
+// the lists without a result.
+bool FailsCheck(const Findings& findings) {
+    return CountOutlierNodes(findings.verdicts) + CountSlowerGroups(findings.againstBaseline) +
+               CountNodesWithoutResult(findings.lists) >
+           0;
+}
+
+QJsonObject CheckJson(const Findings& findings) {
+    return QJsonObject{{"outlierNodes", CountOutlierNodes(findings.verdicts)},
+                       {"slowerGroups", CountSlowerGroups(findings.againstBaseline)},
+                       {"nodesWithoutResult", CountNodesWithoutResult(findings.lists)},
+                       {"fails", FailsCheck(findings)}};
+}
+
 // Written as it is made, an element at a time: the document of a large
 // fleet is several times the size of its logs.
-bool WriteJson(const QString& path, const FleetReport& report) {
-    const QJsonObject document{{"program", "zyntrel-batch"}, {"report", "fleet"},      {"formatVersion", 1},
-                               {"outliers", QJsonArray()},   {"groups", QJsonArray()}, {"entries", QJsonArray()}};
+bool WriteJson(const QString& path, const FleetReport& report, const Findings& findings) {
+    const FleetVerdicts& verdicts = findings.verdicts;
+    const QJsonObject document{
+        {"program", "zyntrel-batch"},   {"report", "fleet"},      {"formatVersion", 1},
+        {"outliers", QJsonArray()},     {"nodes", QJsonArray()},  {"nodeLists", NodeListsJson(findings.lists)},
+        {"check", CheckJson(findings)}, {"groups", QJsonArray()}, {"entries", QJsonArray()}};
     const QList<JsonArrayPiece> pieces{
-        {"outliers", report.outlierCount, [&report](qsizetype k) { return OutlierJson(report, report.outliers[k]); }},
+        {"outliers", report.outlierCount,
+         [&](qsizetype k) { return OutlierJson(report, verdicts, report.outliers[k]); }},
+        {"nodes", static_cast<qsizetype>(verdicts.nodes.size()),
+         [&](qsizetype n) { return NodeVerdictJson(report, verdicts, static_cast<int32_t>(n), FileOf, NumberOf); }},
         {"groups", report.groupCount,
-         [&report](qsizetype g) { return GroupJson(report.groups[g], static_cast<int32_t>(g + 1)); }},
-        {"entries", report.entryCount, [&report](qsizetype e) { return EntryJson(report, static_cast<int32_t>(e)); }}};
+         [&](qsizetype g) { return GroupJson(report.groups[g], static_cast<int32_t>(g + 1), findings); }},
+        {"entries", report.entryCount,
+         [&](qsizetype e) { return EntryJson(report, verdicts, static_cast<int32_t>(e)); }}};
     OutputStream stream;
     OpenOutputStream(&stream, path);
     WriteJsonInPieces(&stream, document, pieces);
@@ -277,20 +366,44 @@ bool WriteJson(const QString& path, const FleetReport& report) {
 
 int FleetCommand(const BatchOptions& options) {
     StartLogCommand();
-    const bool allOpened = ReadEveryEntry(options.inputLogs, TakeEntry);
+    QList<LogRead> reads;
+    bool allRead = ReadEveryEntry(options.inputLogs, TakeEntry, &reads);
     // Nothing read, nothing to report: each log's failure is on stderr.
     if (fc.entries.empty()) return exitNotLogged;
+    if (fc.readable == 0) {
+        fprintf(stderr, "No entry of the logs has a readable table: nothing to judge\n");
+        return exitNotLogged;
+    }
+    TakeNodes(reads);
+    Findings findings;
+    if (!AccountForNodes(reads, options.nodeFiles, &findings.lists)) allRead = false;
+    findings.baselineGiven = !options.baselineLogs.isEmpty();
+    if (findings.baselineGiven) {
+        taking = &bc;
+        if (!ReadEveryEntry(options.baselineLogs, TakeEntry)) allRead = false;
+        taking = &fc;
+        if (bc.readable == 0 && !bc.entries.empty()) {
+            fprintf(stderr, "No entry of the baseline's logs has a readable table: nothing to compare with\n");
+            allRead = false;
+        }
+        Judge(bc, &findings.baseline);
+    }
     Judged judged;
-    Judge(&judged);
+    Judge(fc, &judged);
     const FleetReport& report = judged.report;
-    if (!OutputsToStandardOutput(options)) PrintReport(report);
+    JudgeRunsAndNodes(report, NodeOf, &findings.verdicts);
+    findings.againstBaseline.resize(static_cast<size_t>(report.groupCount));
+    if (findings.baselineGiven)
+        CompareFleetBaseline(&report, &findings.baseline.report, findings.againstBaseline.data());
+    if (!OutputsToStandardOutput(options)) PrintReport(report, findings);
 
     bool exported = true;
-    if (!options.csvFile.isEmpty() && !WriteCsvFile(options.csvFile, report.entryCount + 1, [&report](qsizetype k) {
-            return k == 0 ? RowHeader() : RowFields(report, static_cast<int32_t>(k - 1), CsvText);
+    if (!options.csvFile.isEmpty() &&
+        !WriteCsvFile(options.csvFile, report.entryCount + 1, [&report, &findings](qsizetype k) {
+            return k == 0 ? RowHeader() : RowFields(report, findings.verdicts, static_cast<int32_t>(k - 1), CsvText);
         }))
         exported = false;
-    if (!options.jsonFile.isEmpty() && !WriteJson(options.jsonFile, report)) exported = false;
+    if (!options.jsonFile.isEmpty() && !WriteJson(options.jsonFile, report, findings)) exported = false;
     if (!options.plotFile.isEmpty()) {
         QList<QByteArray> names;
         std::vector<const char*> pointers;
@@ -299,8 +412,10 @@ int FleetCommand(const BatchOptions& options) {
         const FleetPlotInput input{&report, pointers.data()};
         if (!WritePlot(options.plotFile, FleetPlot(&input, PlotFormatOf(options.plotFile)))) exported = false;
     }
-    // A log that cannot be opened fails the command, as in table; the report
-    // of the others is printed and written all the same.
-    if (!allOpened) return exitNotLogged;
+    // An input that cannot be read fails the command, as in table; the
+    // report of the others is printed and written all the same. Then the
+    // check, which a failed export does not hide.
+    if (!allRead) return exitNotLogged;
+    if (options.check && FailsCheck(findings)) return exitCheckFailed;
     return ExportStatus(exported);
 }

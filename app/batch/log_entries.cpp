@@ -1,10 +1,18 @@
 // app/batch/log_entries.cpp: every entry of many logs read in turn, as table and fleet read them.
+#include <QFile>
+#include <QHash>
+#include <QPair>
+
 #include <cstdio>
 
 #include "app/batch/batch.h"
+#include "platform/platform.h"
 #include "results/results.h"
 
-bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
+bool ReadEveryEntry(const QStringList& files, EntryTaker take, QList<LogRead>* reads) {
+    QList<LogRead> own;
+    if (!reads) reads = &own;
+    reads->clear();
     bool allOpened = true;
     // Passes, range and time limit carry from entry to entry within a log,
     // as the desktop's Load pages through one; each log starts from what
@@ -13,24 +21,44 @@ bool ReadEveryEntry(const QStringList& files, EntryTaker take) {
     // carries: a memory line without one must not show the entry's before.
     LogSettings start = LogSettingsOfRecords();
     start.memoryKB = 0;
+    QHash<QPair<quint64, quint64>, int> opened;  // the logs read so far, by device and inode
     for (const QString& file : files) {
+        LogRead read;
+        read.file = file;
+        // Two names of one file (the same name twice, a link, ./ before it)
+        // are one log: its entries counted twice would outvote the others.
+        const bool known =
+            !IsNotText(file) && PlatformFileIdentityOf(QFile::encodeName(file).constData(), &read.identity);
+        const QPair<quint64, quint64> identity(read.identity.device, read.identity.inode);
+        if (known) read.sameAs = opened.value(identity, -1);
+        if (read.sameAs >= 0) {
+            fprintf(stderr, "%s: the same file as %s, read once\n", VisibleText(file.toUtf8()).constData(),
+                    VisibleText((*reads)[read.sameAs].file.toUtf8()).constData());
+            reads->append(read);
+            continue;
+        }
         PlatformFileBytes log;
         if (!ReadCommandLineLog(file, &log)) {
             allOpened = false;
+            reads->append(read);
             continue;
         }
-        const int32_t headers = CountLogHeaders(log.bytes, log.length);
-        if (headers == 0) fprintf(stderr, "%s: No graph found\n", VisibleText(file.toUtf8()).constData());
+        read.opened = true;
+        if (known) opened.insert(identity, static_cast<int>(reads->size()));
+        read.headers = CountLogHeaders(log.bytes, log.length);
+        if (read.headers == 0) fprintf(stderr, "%s: No graph found\n", VisibleText(file.toUtf8()).constData());
         LogCursor cursor;
         OpenLogCursor(&cursor, log.bytes, log.length, &start);
         LogEntry entry;
         ResultRecord record;
         while (NextLogEntry(&cursor, &entry)) {
             RecordOfLogEntry(&record, &entry, -1);  // a log does not record its machine's caches
-            take(file, record, headers);
+            if (record.readable) read.readable++;
+            take(file, record, read.headers);
             cursor.carried.memoryKB = 0;
         }
         PlatformFreeFileBytes(&log);
+        reads->append(read);
     }
     return allOpened;
 }

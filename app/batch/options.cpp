@@ -15,7 +15,7 @@ const QStringList runOptions = {"passes", "min",     "max", "seconds", "log",  "
 const QStringList showOptions = {"entry", "mflops", "caches", "probe", "plot", "json"};
 const QStringList compareOptions = {"report"};
 const QStringList tableOptions = {"csv"};
-const QStringList fleetOptions = {"csv", "json", "plot"};
+const QStringList fleetOptions = {"csv", "json", "plot", "check", "nodes", "baseline"};
 const QStringList probeOptions = {"cpu", "json", "plot"};
 // The commands that paint the graph, and so save it as an image.
 const QStringList graphCommands = {"run", "show", "compare"};
@@ -33,7 +33,8 @@ QCommandLineParser& Parser() {
     static bool built = false;
     if (built) return parser;
     built = true;
-    // The limits in it: %1K to %2K the ladder, %3 the outliers' and %4 the drops' percent.
+    // The limits in it: %1K to %2K the ladder, %3 the outliers' and %4 the drops' percent, %5 the
+    // sizes of a slower run.
     const char* description =
         "The benchmark without a display.\n"
         "  run                       time FFTs of %1K to %2K points, append the run to the log\n"
@@ -44,8 +45,10 @@ QCommandLineParser& Parser() {
         "                            minimum ms per K of each size, entries without a table noted\n"
         "  fleet LOG...              the entries of many machines grouped by processor and edition,\n"
         "                            each size against its group's median: the entries %3% or more\n"
-        "                            slower, beyond their noise, named, worst first; then one row\n"
-        "                            per entry with its worst ratio\n"
+        "                            slower, beyond their noise, named, worst first; the nodes slower\n"
+        "                            at %5 sizes or more in more than half of their runs (a log's node\n"
+        "                            is in its name, NODE-RUN.txt); the nodes of each RUN.nodes that\n"
+        "                            left no result; then one row per entry with its worst ratio\n"
         "  probe                     measure this processor's caches: the latency of dependent loads\n"
         "                            and the bandwidth of a sequential read over working sets from\n"
         "                            4 KB to twice the largest cache, then each data cache's nominal\n"
@@ -64,15 +67,20 @@ QCommandLineParser& Parser() {
         "the nominal sizes unless --probe probes this machine.\n"
         "An output named - (--json, --csv, --plot) goes to standard output, which then carries\n"
         "nothing else.\n"
-        "Exit status: 0 done, 1 no log entry written or shown (probe: no curve measured),\n"
+        "Exit status: 0 done, 1 no log entry written or shown (probe: no curve measured;\n"
+        "fleet: a log or a node list could not be read, or no entry has a readable table),\n"
         "2 usage error, 3 done but an export could not be written: an image, the plot,\n"
         "the JSON document, the report or the CSV,\n"
-        "130 cancelled (Esc on the terminal, or Ctrl-C).";
+        "4 fleet --check: a node is an outlier, a group is slower than its baseline, or a\n"
+        "node of a node list left no result,\n"
+        "130 cancelled (Esc on the terminal, or Ctrl-C).\n"
+        "Where several apply: 2, then 1, then 4, then 3.";
     parser.setApplicationDescription(QString(description)
                                          .arg(SizeKOf(0))
                                          .arg(SizeKOf(largestSizeIndex))
                                          .arg(PercentOf(fleetSlowerMinimum))
-                                         .arg(PercentOf(dropFallMinimum)));
+                                         .arg(PercentOf(dropFallMinimum))
+                                         .arg(fleetSlowerSizesMinimum));
     parser.addPositionalArgument("command", "run, show, compare, table, fleet or probe, and their files.",
                                  "command [files]");
     parser.addOptions({
@@ -116,6 +124,21 @@ QCommandLineParser& Parser() {
          "FILE"},
         {"csv", "table, fleet: also write the rows as CSV (RFC 4180, with a header row; - for standard output).",
          "FILE"},
+        {"check",
+         "fleet: exit with status 4 when a node is slower than its group in more than half of its runs "
+         "(a run of no known node: when it is slower), a group is slower than its baseline, or a node of "
+         "a node list left no result."},
+        {"nodes",
+         "fleet: a node list, one name a line, each node of which must leave a result among the logs; "
+         "besides the RUN.nodes found beside the logs of each run. Named RUN.nodes, the nodes of that run.",
+         "FILE"},
+        {"baseline",
+         QString("fleet: the logs of an earlier, known-good round (the words up to the next option): each "
+                 "group's medians against its group's there; a group %1% or more slower at %2 sizes or more "
+                 "is named.")
+             .arg(PercentOf(fleetSlowerMinimum))
+             .arg(fleetSlowerSizesMinimum),
+         "OLDLOG..."},
         {"bmp", "Save the final graph as a 4-bit BMP image (632 x 434).", "FILE"},
         {"png", "Save the same picture as a PNG image.", "FILE"},
     });
@@ -244,6 +267,32 @@ bool ParseRunOptions(const QCommandLineParser& parser, BatchOptions* options, QS
     return true;
 }
 
+// "--baseline A B C" as the parser takes it, "--baseline A --baseline B
+// --baseline C": the logs of a shell's pattern stay the baseline's up to
+// the next option, instead of the ones after the first joining the logs of
+// the round. False when --baseline is followed by no log.
+bool SpreadBaselineLogs(const QStringList& arguments, QStringList* spread, QString* reason) {
+    spread->clear();
+    for (qsizetype k = 0; k < arguments.size(); k++) {
+        if (arguments[k] == "--") {
+            *spread << arguments.mid(k);
+            return true;
+        }
+        if (k == 0 || arguments[k] != "--baseline") {
+            *spread << arguments[k];
+            continue;
+        }
+        qsizetype logs = 0;
+        for (; k + 1 < arguments.size() && !arguments[k + 1].startsWith('-'); k++, logs++)
+            *spread << "--baseline" << arguments[k + 1];
+        if (logs == 0) {
+            *reason = "--baseline takes one log file or more";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OutputsToStandardOutput(const BatchOptions& options) {
@@ -252,9 +301,11 @@ bool OutputsToStandardOutput(const BatchOptions& options) {
     return false;
 }
 
-bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QString* reason, bool* exitNow) {
+bool ParseBatchOptions(const QStringList& given, BatchOptions* options, QString* reason, bool* exitNow) {
     QCommandLineParser& parser = Parser();
     *exitNow = false;
+    QStringList arguments;
+    if (!SpreadBaselineLogs(given, &arguments, reason)) return false;
     if (!parser.parse(arguments)) {
         *reason = parser.errorText();
         return false;
@@ -316,6 +367,15 @@ bool ParseBatchOptions(const QStringList& arguments, BatchOptions* options, QStr
     }
     if (options->command == "table" || options->command == "fleet") {
         options->inputLogs = positional;
+        options->check = parser.isSet("check");
+        options->nodeFiles = parser.values("nodes");
+        options->baselineLogs = parser.values("baseline");
+        for (const QString& file : options->nodeFiles + options->baselineLogs)
+            if (file.isEmpty()) {
+                *reason = QString("--%1: the file name must have 1 character or more")
+                              .arg(options->nodeFiles.contains(file) ? "nodes" : "baseline");
+                return false;
+            }
         return true;
     }
 

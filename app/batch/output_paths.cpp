@@ -1,4 +1,4 @@
-// app/batch/output_paths.cpp: no output of a command may name one of its input logs, or another output.
+// app/batch/output_paths.cpp: no output may name an input or another output, nor a baseline a log of its round.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +66,18 @@ bool OutputsNameNoInput(const BatchOptions& options, QString* reason) {
     } else if (options.command == "table" || options.command == "fleet") {
         for (const QString& log : options.inputLogs)
             if (!IsNotText(log)) inputs.append({"the log", log});  // never read: no file of its name is an input
+        for (const QString& list : options.nodeFiles) inputs.append({"--nodes", list});
         if (!options.csvFile.isEmpty()) outputs.append({"--csv", options.csvFile});
+    }
+    // A log of the round that is also its baseline would be judged against itself.
+    for (const QString& baseline : options.baselineLogs) {
+        FileIdentity earlier = Identify(baseline);
+        for (const QString& log : options.inputLogs)
+            if (earlier.exists && SameFile(earlier, Identify(log))) {
+                *reason = QString("--baseline %1 is the log %2 of this round").arg(baseline, log);
+                return false;
+            }
+        inputs.append({"--baseline", baseline});
     }
     if (!options.jsonFile.isEmpty()) outputs.append({"--json", options.jsonFile});
     if (!options.bmpFile.isEmpty()) outputs.append({"--bmp", options.bmpFile});

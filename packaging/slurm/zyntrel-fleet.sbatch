@@ -55,11 +55,13 @@
 # question; --skip-long skips the sizes it would ask about instead.
 #
 # Collect the results: one row per run of every node, or the same as CSV;
-# then the nodes slower than their peers of the same processor:
+# then the nodes slower than their peers of the same processor, and those of
+# JOB.nodes that left no run; with --check, exit status 4 when there are any:
 #
 #   zyntrel-batch table OUTDIR/*.txt
 #   zyntrel-batch table OUTDIR/*.txt --csv fleet.csv
 #   zyntrel-batch fleet OUTDIR/*.txt --plot fleet.png
+#   sbatch --wait --nodes=40 zyntrel-fleet.sbatch OUTDIR && zyntrel-batch fleet --check OUTDIR/*.txt
 #
 # One node again, say node07 after a repair; or the same run on one machine
 # without Slurm:

@@ -36,6 +36,16 @@ cp "$data"/*.txt "$docs/run.txt" "$inputs/"
   { head -c 1800 run.txt; cat reader_one.txt; } >cut_then_whole.txt
   sed 's/$/\r/' run.txt >crlf.txt
   cp reader_one.txt "$(printf 'a%.0s' $(seq 251)).txt"  # a name of 255 characters, the most a folder holds
+  # A job's folder as zyntrel-fleet.sbatch leaves it: node4 slower at two
+  # sizes, node5 at one, node6 listed without a log, and a link to a log.
+  mkdir job
+  cp fleet_node_a.txt job/node1-4711.txt
+  cp fleet_node_b.txt job/node2-4711.txt
+  cp fleet_node_c.txt job/node-3-4711.txt
+  cp fleet_node_slow.txt job/node4-4711.txt
+  cp fleet_node_one_size.txt job/node5-4711.txt
+  printf 'node1\nnode2\nnode-3\nnode4\nnode5\nnode6\n' >job/4711.nodes
+  ln -s node1-4711.txt job/latest.txt
 )
 
 # The SHA-256 and path of every regular file of a folder but big.txt, by path
@@ -212,6 +222,10 @@ check fleet_damaged "fleet run.txt $damaged reader_abandoned.txt --csv -"
 check fleet_unreadable "fleet missing.txt fleet_rack_a.txt big.txt folder/"
 check fleet_nothing 'fleet reader_no_header.txt empty.txt'
 check fleet_exports_fail "fleet $racks --json nofolder/o.json --csv nofolder/o.csv --plot nofolder/p.svg"
+check fleet_job_check 'fleet --check job/*.txt'
+check fleet_job_baseline 'fleet job/*.txt --baseline fleet_node_baseline.txt --check --json out.json --csv out.csv'
+check fleet_same_file 'fleet fleet_old.txt ./fleet_old.txt fleet_old.txt'
+check table_same_file 'table fleet_old.txt ./fleet_old.txt'
 
 # ---- a short run, by its structure ------------------------------------------------
 

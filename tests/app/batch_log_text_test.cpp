@@ -90,7 +90,10 @@ TEST_F(HostileLog, ShowAndCompareShowNothingATerminalWouldObey) {
 }
 
 TEST_F(HostileLog, FleetShowsTheTextsAndItsJsonEscapesThem) {
-    Outcome fleet = RunBatch(folder.string(), "fleet log.txt log.txt log.txt --json fleet.json");
+    // Three machines of one processor: a group a median can judge (one log named thrice is read once).
+    for (const char* copy : {"log2.txt", "log3.txt"})
+        std::ofstream(folder / copy, std::ios::binary) << HostileLogText();
+    Outcome fleet = RunBatch(folder.string(), "fleet log.txt log2.txt log3.txt --json fleet.json");
     ASSERT_EQ(fleet.status, 0) << fleet.err;
     EXPECT_FALSE(Obeyable(fleet.out)) << fleet.out;
     EXPECT_FALSE(Obeyable(fleet.err)) << fleet.err;
