@@ -15,6 +15,9 @@
 #include "app/batch/batch.h"
 #include "core/core.h"
 
+// A run slower at fewer sizes than a slower run's is slower at one size.
+static_assert(fleetSlowerSizesMinimum == 2, "the texts call a run that is not a slower run \"one size\"");
+
 namespace {
 
 const char* const precisionKeys[2] = {"sp", "dp"};

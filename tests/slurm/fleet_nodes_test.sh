@@ -9,9 +9,13 @@
 #     of its own is named with both reasons before the benchmark runs, the
 #     others run, and the job fails;
 #   - scontrol requeue of that finished job runs it again into files of the
-#     attempt's own, its nodes listed again: every file holds one run.
-# What fleet makes of the three runs is printed, not judged: the machine's
-# noise is for bench/ to measure.
+#     attempt's own, its nodes listed again: every file holds one run;
+#   - fleet --check of the three runs names the throttled node (status 4),
+#     and of the four-node job's attempts lists node4 with no result.
+# Healthy nodes that fleet judges beside the throttled one are counted and
+# reported, not failed: the processors of a machine's tests beside this one
+# (or of a VM) can truly differ, and the machine's noise is for bench/ to
+# measure.
 #   fleet_nodes_test.sh BUILD_FOLDER
 # It runs as root, as CI runs the suite; as another user, or where
 # namespaces or a processor quota cannot be made, it skips (77).
@@ -93,12 +97,36 @@ unlabelled=$(grep -vE '^(node[123]|zyntrel-fleet\.sbatch|srun): ' "slurm-$a.out"
 [ -z "$unlabelled" ] || fail "lines of slurm-$a.out that say not whose they are: $unlabelled"
 periods=$(throttle_periods)
 [ "$periods" -gt 0 ] || fail "node3's quota never held it back (nr_throttled $periods)"
-"$batch" fleet a/*.txt >"$tmp/fleet.out" 2>&1 || { cat "$tmp/fleet.out"; fail "fleet of the three logs"; }
-for k in 1 2 3; do
-  named=$(grep -c "^a/node$k-$a.txt: " "$tmp/fleet.out") || true
-  echo "fleet: node$k named at $named sizes$([ "$k" = 3 ] && echo " (throttled in $periods periods)")"
-done
-grep "x the median" "$tmp/fleet.out" || true
+# check_fleet STATUS LINE... -- FLEET_ARGUMENTS...: fleet --check ends with
+# STATUS, and its report holds each LINE as a whole line.
+check_fleet() {
+  local want=$1 status=0 line
+  shift
+  local lines=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do lines+=("$1"); shift; done
+  shift
+  "$batch" fleet --check "$@" >"$tmp/fleet.out" 2>"$tmp/fleet.err" || status=$?
+  [ "$status" = "$want" ] || { cat "$tmp/fleet.out" "$tmp/fleet.err"; fail "fleet --check $* ended with $status, not $want"; }
+  for line in "${lines[@]}"; do
+    grep -qxF -- "$line" "$tmp/fleet.out" || { cat "$tmp/fleet.out"; fail "fleet --check $* does not say: $line"; }
+  done
+}
+# The throttled node is judged, whatever else is; every node has its result.
+check_fleet 4 "a/$a.nodes: 3 nodes, each with a result" -- a/*.txt --json "$tmp/fleet.json"
+grep -qE '^node3: slower in 1 of 1 run \(worst [SD]P [0-9]+K [0-9.]+x\)$' "$tmp/fleet.out" ||
+  { cat "$tmp/fleet.out"; fail "fleet --check does not judge the throttled node3 an outlier"; }
+grep -E '^node[0-9]+: ' "$tmp/fleet.out" || true
+python3 - "$tmp/fleet.json" "$periods" <<'PY' || fail "the fleet report of job $a"
+import json, sys
+report = json.load(open(sys.argv[1]))
+sizes = {entry["node"]: entry["slowerSizes"] or 0 for entry in report["entries"]}
+judged = [n for n in ("node1", "node2") if sizes[n] >= 2]
+one = [n for n in ("node1", "node2") if sizes[n] == 1]
+print("fleet --check: node3 judged, slower at %d sizes (throttled in %s periods); healthy nodes judged: %d%s, "
+      "at one size: %d%s" % (sizes["node3"], sys.argv[2], len(judged),
+                             "".join(" (%s at %d sizes)" % (n, sizes[n]) for n in judged), len(one),
+                             "".join(" (%s)" % n for n in one)))
+PY
 
 # 2. All four nodes: node4 fails the check, named before any benchmark output.
 b=$(submit --nodes=4 "$script" b --max 16 --passes 1) || fail "sbatch of the four-node job"
@@ -116,6 +144,8 @@ fi
 expected="$b.nodes "
 for k in 1 2 3; do expected+="node$k-$b.json node$k-$b.txt "; done
 [ "$(listing b)" = "$expected" ] || fail "b/ holds $(listing b), not $expected"
+# The node without a log is listed with no result, and fails the check.
+check_fleet 4 "b/$b.nodes: 4 nodes, 3 with a result" "  node4: no result (no log)" -- b/*.txt
 
 # 3. The finished job requeued (it runs again once its credentials have
 # expired, 10 s in this cluster): the rerun writes files of its own, and
@@ -132,5 +162,14 @@ for log in b/*.txt; do one_run "$log"; done
 [ "$(grep -cF "$reason" "slurm-$b.out")" = 2 ] || fail "slurm-$b.out does not keep both attempts' lines"
 grep -qF "zyntrel-fleet.sbatch: job $b, restart 1: its files are named $b.r1;" "slurm-$b.out" ||
   fail "slurm-$b.out does not say that the rerun is restart 1"
+# Each attempt is a round with its list: node4 left no result in either.
+check_fleet 4 "b/$b.nodes: 4 nodes, 3 with a result" "b/$b.r1.nodes: 4 nodes, 3 with a result" \
+  "  node4: no result (no log)" -- b/*.txt --json "$tmp/fleet.json"
+python3 - "$tmp/fleet.json" <<'PY' || fail "the fleet report of job $b's attempts"
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert report["check"]["nodesWithoutResult"] == 2, report["check"]
+assert len(report["entries"]) == 6 and len({e["node"] for e in report["entries"]}) == 3, report["entries"]
+PY
 
-echo "the fleet job script ran on a four-node Slurm cluster in $((SECONDS - started)) s: three nodes with one throttled, a node without the program named, a requeued job's rerun in files of its own"
+echo "the fleet job script ran on a four-node Slurm cluster in $((SECONDS - started)) s: three nodes with one throttled and judged by fleet --check, a node without the program named and listed with no result, a requeued job's rerun in files of its own"
