@@ -65,15 +65,20 @@ Judged Judge(std::vector<FleetEntry> entries) {
     return judged;
 }
 
-double Ratio(Judged& judged, int32_t entry, int32_t precision, int32_t sizeIndex) {
-    FleetReport report{judged.entries.data(),
+// The report over what Judge left: enough for the rules that read a judged fleet.
+FleetReport ReportOf(Judged& judged) {
+    return FleetReport{judged.entries.data(),
                        static_cast<int32_t>(judged.entries.size()),
                        judged.groups.data(),
                        static_cast<int32_t>(judged.groups.size()),
-                       nullptr,
-                       0,
+                       judged.outliers.data(),
+                       static_cast<int32_t>(judged.outliers.size()),
                        nullptr,
                        nullptr};
+}
+
+double Ratio(Judged& judged, int32_t entry, int32_t precision, int32_t sizeIndex) {
+    const FleetReport report = ReportOf(judged);
     return FleetRatio(&report, entry, precision, sizeIndex);
 }
 
@@ -351,6 +356,101 @@ TEST(Fleet, AnEntryFromItsRecord) {
         EXPECT_EQ(kept.workingSetBytes, analysed.workingSetBytes) << k;
     }
     EXPECT_EQ(FleetSizeFigure(&entry, 1, 7).mflops, 0.0) << "not measured";
+}
+
+TEST(Fleet, ARunIsSlowerAtTwoSizesAndANodeInMoreThanHalfOfItsRuns) {
+    // Entries 0 to 2 a third slower from 256K (three sizes), entry 3 at
+    // 1024K only; the other four as fast as each other.
+    std::vector<FleetEntry> entries;
+    for (int k = 0; k < 8; k++) entries.push_back(Entry(intel, k <= 3 ? 1.31 : 1.0, k == 3 ? 1024 : 256));
+    Judged judged = Judge(entries);
+    FleetReport report = ReportOf(judged);
+    std::vector<FleetRunVerdict> runs(entries.size());
+    JudgeFleetRuns(&report, runs.data());
+    const int32_t sizes[8] = {3, 3, 3, 1, 0, 0, 0, 0};
+    for (int e = 0; e < 8; e++) {
+        EXPECT_EQ(runs[e].slowerSizes, sizes[e]) << "entry " << e;
+        EXPECT_EQ(IsSlowerRun(&runs[e]), sizes[e] >= 2) << "entry " << e;
+        if (runs[e].worstOutlier >= 0) {
+            EXPECT_EQ(judged.outliers[runs[e].worstOutlier].entry, e);
+        }
+    }
+    EXPECT_EQ(runs[4].worstOutlier, -1);
+
+    // Node 0: two slower runs of two; node 1: one of two, which is not more
+    // than half; node 2: a run slower at one size, listed and not judged;
+    // node 3: two runs at the median, and entry 7 left out.
+    const int32_t nodeOfEntry[8] = {0, 0, 1, 2, 1, 3, 3, -1};
+    FleetNodeVerdict nodes[4];
+    JudgeFleetNodes(&report, runs.data(), nodeOfEntry, 4, nodes);
+    const struct {
+        int32_t runs, slowerRuns, oneSizeRuns, outlier;
+        bool worstSlower, worstOneSize;
+    } expected[4] = {
+        {2, 2, 0, 1, true, false}, {2, 1, 0, 0, true, false}, {1, 0, 1, 0, false, true}, {2, 0, 0, 0, false, false}};
+    for (int n = 0; n < 4; n++) {
+        SCOPED_TRACE("node " + std::to_string(n));
+        EXPECT_EQ(nodes[n].runs, expected[n].runs);
+        EXPECT_EQ(nodes[n].slowerRuns, expected[n].slowerRuns);
+        EXPECT_EQ(nodes[n].oneSizeRuns, expected[n].oneSizeRuns);
+        EXPECT_EQ(nodes[n].outlier, expected[n].outlier);
+        EXPECT_EQ(nodes[n].worstSlower >= 0, expected[n].worstSlower);
+        EXPECT_EQ(nodes[n].worstOneSize >= 0, expected[n].worstOneSize);
+    }
+    EXPECT_EQ(judged.outliers[nodes[2].worstOneSize].entry, 3);
+
+    // Two slower runs of three are more than half; a run of a group too
+    // small to judge is no run of its node.
+    Judged three = Judge({Entry(intel, 1.31, 256), Entry(intel, 1.31, 256), Entry(intel), Entry(intel), Entry(intel),
+                          Entry(Cpu("AuthenticAMD", "00A20F10", 3000), 2.0)});
+    FleetReport threeReport = ReportOf(three);
+    std::vector<FleetRunVerdict> threeRuns(6);
+    JudgeFleetRuns(&threeReport, threeRuns.data());
+    const int32_t oneNode[6] = {0, 0, 0, 1, 1, 1};
+    FleetNodeVerdict two[2];
+    JudgeFleetNodes(&threeReport, threeRuns.data(), oneNode, 2, two);
+    EXPECT_EQ(two[0].runs, 3);
+    EXPECT_EQ(two[0].outlier, 1);
+    EXPECT_EQ(two[1].runs, 2) << "the lone AMD entry is judged at no size";
+}
+
+TEST(Fleet, AGroupAgainstTheSameGroupOfAnEarlierRound) {
+    auto group = [](double slower, int fromK, int mhz = 3000, int count = 3) {
+        std::vector<FleetEntry> entries;
+        for (int k = 0; k < count; k++) entries.push_back(Entry(Cpu("GenuineIntel", "00000686", mhz), slower, fromK));
+        return entries;
+    };
+    const struct {
+        const char* name;
+        std::vector<FleetEntry> now, before;
+        int32_t slowerSizes;
+        bool compared, slowerGroup;
+    } cases[] = {
+        {"15% slower at 512K and 1024K", group(1.15, 512), group(1.0, 1), 2, true, true},
+        {"15% slower at 1024K only: one size, not judged", group(1.15, 1024), group(1.0, 1), 1, true, false},
+        {"9% slower everywhere: within the rule", group(1.09, 1), group(1.0, 1), 0, true, false},
+        {"faster than before", group(1.0, 1), group(1.2, 1), 0, true, false},
+        {"an earlier group of two is too small", group(1.5, 1), group(1.0, 1, 3000, 2), 0, false, false},
+        {"a group of two now is too small", group(1.5, 1, 3000, 2), group(1.0, 1), 0, false, false},
+        {"an earlier clock 3% higher is another group", group(1.5, 1), group(1.0, 1, 3090), 0, false, false},
+        {"an earlier clock 2% higher is the same group", group(1.5, 512), group(1.0, 1, 3060), 2, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Judged now = Judge(c.now), before = Judge(c.before);
+        FleetReport nowReport = ReportOf(now), beforeReport = ReportOf(before);
+        ASSERT_EQ(nowReport.groupCount, 1);
+        FleetBaselineFinding finding;
+        CompareFleetBaseline(&nowReport, &beforeReport, &finding);
+        EXPECT_EQ(finding.baselineGroup >= 0, c.compared);
+        EXPECT_EQ(finding.slowerSizes, c.slowerSizes);
+        EXPECT_EQ(finding.slowerGroup != 0, c.slowerGroup);
+        if (c.slowerSizes > 0) {
+            EXPECT_EQ(finding.worstPrecision, 1);
+            EXPECT_NEAR(finding.ratio[finding.worstPrecision][finding.worstSizeIndex],
+                        c.now[0].minimumMs[1][10] / c.before[0].minimumMs[1][10], 0.01);
+        }
+    }
 }
 
 }  // namespace
