@@ -45,7 +45,9 @@ for ((k = 1; k <= runs; k++)); do statements "$work/run$k.out" | sort -u; done |
   awk -v n="$runs" '{ count = $1; $1 = ""; printf "%3d/%d %s\n", count, n, substr($0, 2) }'
 
 # Each level's edge as the geometric middle of its interval, against the
-# median of the runs; L2's reach from the JSON's effectiveBytes.
+# median of the runs; L2's reach from the JSON's effectiveBytes. The probe's
+# sizes lie 8 to the octave, rounded to whole lines, so a quarter octave is
+# two of its steps give or take a hair: 0.01 octave is that hair.
 for level in 1 2; do
   for ((k = 1; k <= runs; k++)); do
     jq -r --argjson l "$level" '.probe.levels[] | select(.level == $l) | .edgeBytes // [0, 0] | (.[0] * .[1]) | sqrt' \
@@ -55,7 +57,7 @@ for level in 1 2; do
     END {
       median = NR % 2 ? middle[(NR + 1) / 2] : sqrt(middle[NR / 2] * middle[NR / 2 + 1])
       near = 0
-      for (k = 1; k <= NR; k++) if (middle[k] > 0 && (l = log(middle[k] / median) / log(2)) <= 0.25 && l >= -0.25) near++
+      for (k = 1; k <= NR; k++) if (middle[k] > 0 && (l = log(middle[k] / median) / log(2)) <= 0.26 && l >= -0.26) near++
       printf "L%d edge within a quarter octave of its median (%.0f KB): %d/%d runs\n", level, median / 1024, near, n
     }'
 done
