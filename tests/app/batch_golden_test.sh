@@ -252,10 +252,13 @@ run_structure() {
       sed -E 's/(Zyntrel Test Version N|End FFT Test) .*/\1 <time>/'
     echo "json"
     # The document's keys and lengths; its values only where they are the options' own.
+    # The neighbours' busiest step is null until a step lasts a clock tick of
+    # each neighbour, which this short run's steps do only on a busy machine:
+    # a value either way.
     jq -S 'def masked: if type == "object" then with_entries(if .key == "sizeK" then . else .value |= masked end)
                        elif type == "array" then map(masked) else "value" end;
            del(.caches, .cachesOf, .cacheProcessor, .steps)
-           | .noise.reasons |= "list" | .probe |= (if type == "object" then keys else . end)
+           | .noise.reasons |= "list" | .noise.neighbourBusyMaximum |= "object or null" | .probe |= (if type == "object" then keys else . end)
            | with_entries(if (.key | IN("settings", "program", "formatVersion", "version", "completed", "probe")) then .
                           else .value |= masked end)' "$dir/run.json"
     (cd "$dir" && find . -type f -printf '%P\n' | LC_ALL=C sort)
