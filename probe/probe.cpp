@@ -6,8 +6,10 @@
 // point's last chase ended. Repeats of a point thus lie a round apart: a
 // disturbance that lasts a few milliseconds (another task on this
 // processor, a neighbour's burst) slows one of them, not two, and two
-// repeats that agree are two quiet moments. A repeat during which the
-// process was stopped (Ctrl-Z) is not counted.
+// repeats that agree are two quiet moments. A disturbance that outlasts a
+// round slows them both; once every point is done, the points slower than
+// a larger set after them are measured again (DoubtfulPoints). A repeat
+// during which the process was stopped (Ctrl-Z) is not counted.
 #include <algorithm>
 #include <cstdio>
 
@@ -66,14 +68,74 @@ void MeasureOnce(char* buffer, uint32_t* order, int64_t bytes, double capNs, Poi
         TimeRepeat(&point->chase, [&] { point->at = ChaseLoads(point->at, loads); });
 }
 
+double LatencyOf(int64_t bytes, const PointState& state) {
+    return state.chase.count > 0 ? state.chase.fastest / static_cast<double>(ChaseLoadsOf(bytes)) : 0.0;
+}
+
 void FillPoint(int64_t bytes, const PointState& state, ProbePoint* point) {
     point->bytes = bytes;
     point->readGBs = state.read.count > 0 ? static_cast<double>(bytes * SweepLaps(bytes)) / state.read.fastest : 0.0;
-    point->latencyNs = state.chase.count > 0 ? state.chase.fastest / static_cast<double>(ChaseLoadsOf(bytes)) : 0.0;
+    point->latencyNs = LatencyOf(bytes, state);
     point->readRepeats = state.read.count;
     point->latencyRepeats = state.chase.count;
     point->readAgreed = RepeatsAgree(&state.read);
     point->latencyAgreed = RepeatsAgree(&state.chase);
+}
+
+// The points' measurement so far, for rounds over those not done.
+struct Rounds {
+    const ProbeSettings* settings;
+    int64_t start;  // the probe's, for its budget
+    char* buffer;
+    uint32_t* order;
+    const int64_t* sizes;
+    int32_t sizeCount;
+    PointState* points;
+};
+
+// Rounds until every point is done, the budget is spent or a stop is asked;
+// how many sizes, from the first, have been measured.
+int32_t MeasureRounds(const Rounds& r, ProbeCurve* curve) {
+    const double capNs = r.settings->pointCapMs * 1e6, budgetNs = r.settings->budgetMs * 1e6;
+    int32_t measured = 0;
+    for (bool pending = true; pending && !curve->budgetSpent && !curve->stopped;) {
+        pending = false;
+        for (int32_t k = 0; k < r.sizeCount; k++) {
+            PointState* point = &r.points[k];
+            if (RepeatsDone(&point->read, capNs) && RepeatsDone(&point->chase, capNs)) {
+                measured = std::max(measured, k + 1);
+                continue;
+            }
+            if (NanosecondsSince(r.start) >= budgetNs) {
+                curve->budgetSpent = 1;
+                break;
+            }
+            if (r.settings->stopAsked && r.settings->stopAsked()) {
+                curve->stopped = 1;
+                break;
+            }
+            MeasureOnce(r.buffer, r.order, r.sizes[k], capNs, point);
+            measured = std::max(measured, k + 1);
+            pending = true;
+        }
+    }
+    return measured;
+}
+
+// Once the whole curve is measured, its doubtful points within
+// settings->againMostBytes again, in rounds of their own.
+void MeasureDoubtfulAgain(const Rounds& r, ProbeCurve* curve) {
+    int32_t considered = 0;
+    while (considered < r.sizeCount && r.sizes[considered] <= r.settings->againMostBytes) considered++;
+    for (int32_t round = 0; round < probeAgainRounds && !curve->budgetSpent && !curve->stopped; round++) {
+        double latency[probePointMax];
+        for (int32_t k = 0; k < r.sizeCount; k++) latency[k] = LatencyOf(r.sizes[k], r.points[k]);
+        int32_t doubtful[probePointMax];
+        const int32_t count = DoubtfulPoints(latency, r.sizeCount, considered, r.settings->perOctave, doubtful);
+        if (count == 0) return;
+        for (int32_t k = 0; k < count; k++) RepeatAgain(&r.points[doubtful[k]].chase);
+        MeasureRounds(r, curve);
+    }
 }
 
 // The probe proper, pinned to settings->cpu.
@@ -107,26 +169,10 @@ int32_t ProbePinned(const ProbeSettings* settings, ProbeCurve* curve) {
     curve->bufferBytes = bytes;
     curve->hugeBytes = PlatformHugePageBytes(buffer, static_cast<size_t>(bytes));
     curve->pageBytes = huge > 0 && curve->hugeBytes == bytes ? huge : PlatformPageBytes();
-    const double capNs = settings->pointCapMs * 1e6, budgetNs = settings->budgetMs * 1e6;
     PointState points[probePointMax] = {};
-    int32_t measured = 0;  // sizes of the first round so far: the curve's extent
-    for (bool pending = true; pending && !curve->budgetSpent && !curve->stopped;) {
-        pending = false;
-        for (int32_t k = 0; k < sizeCount; k++) {
-            if (RepeatsDone(&points[k].read, capNs) && RepeatsDone(&points[k].chase, capNs)) continue;
-            if (NanosecondsSince(start) >= budgetNs) {
-                curve->budgetSpent = 1;
-                break;
-            }
-            if (settings->stopAsked && settings->stopAsked()) {
-                curve->stopped = 1;
-                break;
-            }
-            MeasureOnce(buffer, order, sizes[k], capNs, &points[k]);
-            measured = std::max(measured, k + 1);
-            pending = true;
-        }
-    }
+    const Rounds rounds{settings, start, buffer, order, sizes, sizeCount, points};
+    const int32_t measured = MeasureRounds(rounds, curve);  // the curve's extent
+    if (measured == sizeCount) MeasureDoubtfulAgain(rounds, curve);
     // Done when every point is: a budget spent in a later round leaves the curve whole.
     curve->budgetSpent = curve->budgetSpent && measured < sizeCount;
     for (int32_t k = 0; k < measured; k++) FillPoint(sizes[k], points[k], &curve->points[curve->pointCount++]);
@@ -141,14 +187,21 @@ int32_t ProbePinned(const ProbeSettings* settings, ProbeCurve* curve) {
 void DefaultProbeSettings(int32_t cpu, ProbeSettings* settings) {
     PlatformCache caches[platformCacheMax];
     const int32_t count = PlatformReadCaches(nullptr, cpu, caches, platformCacheMax);
-    int64_t largest = 0;
-    for (int32_t k = 0; k < count; k++) largest = std::max(largest, caches[k].bytes);
+    int64_t largest = 0, belowLast = 0;
+    int32_t lastLevel = 0;
+    for (int32_t k = 0; k < count; k++) {
+        largest = std::max(largest, caches[k].bytes);
+        lastLevel = std::max(lastLevel, caches[k].level);
+    }
+    for (int32_t k = 0; k < count; k++)
+        if (caches[k].level < lastLevel) belowLast = std::max(belowLast, caches[k].bytes);
     *settings = ProbeSettings{};
     settings->cpu = cpu;
     settings->mostBytes = ProbeMostBytes(largest, PlatformMemoryStatus().availBytes);
     settings->perOctave = probeSizesPerOctave;
     settings->pointCapMs = probePointCapMs;
     settings->budgetMs = probeBudgetMs;
+    settings->againMostBytes = 2 * belowLast;
 }
 
 int32_t RunProbe(const ProbeSettings* settings, ProbeCurve* curve) {

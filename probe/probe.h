@@ -9,7 +9,9 @@
 // Each point of either curve is the minimum of its repeats, repeated until
 // the two lowest agree within probeAgreement or the point has spent
 // probePointCapMs; the probe measures no further size once it has spent
-// probeBudgetMs. The buffer takes transparent huge pages where the system
+// probeBudgetMs. A latency slower than a larger set's just after it is
+// measured again, within this processor's own caches and the budget. The
+// buffer takes transparent huge pages where the system
 // offers them, so that the reach of the translation buffers does not pass
 // for a cache's edge; the curve says which page size it got. Everything is
 // timed through the platform's clock; nothing is written anywhere.
@@ -19,7 +21,8 @@
 //                ProbeSizes: the working sets
 //   cycle.cpp    LinkCycle: the random cyclic permutation of a set's lines
 //   loops.cpp    ChaseLoads, SweepRead: the two timed loops
-//   repeats.cpp  probeAgreement, ProbeRepeats, AddRepeat, RepeatsDone: the rule of repeats
+//   repeats.cpp  probeAgreement, ProbeRepeats, AddRepeat, RepeatsDone, RepeatAgain: the rule of repeats
+//   doubtful.cpp probeDoubtfulShare, probeAgainRounds, DoubtfulPoints: the points to measure again
 //   probe.cpp    probePointCapMs, probeBudgetMs, DefaultProbeSettings, RunProbe
 #pragma once
 
@@ -80,6 +83,23 @@ void AddRepeat(ProbeRepeats* repeats, double ns);
 bool RepeatsDone(const ProbeRepeats* repeats, double capNs);
 // True when the two fastest agree.
 bool RepeatsAgree(const ProbeRepeats* repeats);
+// Starts a point's repeats over, with a cap of its own, its fastest so far
+// kept as one repeat: a faster one must then be met by a second, and a
+// repeat as slow as before agrees with it.
+void RepeatAgain(ProbeRepeats* repeats);
+
+// ---- doubtful.cpp --------------------------------------------------------
+
+// A point slower than a size of the octave after it by more than this share
+// is doubtful; the probe measures its latency again, in at most
+// probeAgainRounds rounds after the others, within its budget.
+inline constexpr double probeDoubtfulShare = 0.10;
+inline constexpr int32_t probeAgainRounds = 2;
+// The doubtful points among the first `considered` of `count` latencies
+// (0.0: not measured), each against the perOctave after it, by index in
+// order into `doubtful` (room for `count`); how many.
+int32_t DoubtfulPoints(const double* latencyNs, int32_t count, int32_t considered, int32_t perOctave,
+                       int32_t* doubtful);
 
 // ---- probe.cpp -----------------------------------------------------------
 
@@ -96,6 +116,11 @@ struct ProbeSettings {
     int32_t perOctave;
     double pointCapMs;
     double budgetMs;
+    // Doubtful points are measured again up to this working set: twice the
+    // largest cache below the last level. Beyond, the processors sharing the
+    // last level move the curve from moment to moment, and measuring again
+    // would spend the budget on them. 0: none again.
+    int64_t againMostBytes;
     int (*stopAsked)();  // asked between points; null: never stopped
 };
 

@@ -1,4 +1,4 @@
-// probe/repeats.cpp: the rule of repeats: the fastest of them, once two agree or the point's cap is spent.
+// probe/repeats.cpp: the rule of repeats: the fastest of them, once two agree or the point's cap is spent; and again.
 //
 // A repeat is only ever slowed (an interrupt, a neighbour's burst, a
 // migration of a line), never sped up, so the fastest is the figure; a
@@ -22,4 +22,13 @@ bool RepeatsAgree(const ProbeRepeats* repeats) {
 
 bool RepeatsDone(const ProbeRepeats* repeats, double capNs) {
     return RepeatsAgree(repeats) || (repeats->count >= 1 && repeats->spentNs >= capNs);
+}
+
+void RepeatAgain(ProbeRepeats* repeats) {
+    const double fastest = repeats->fastest;
+    *repeats = ProbeRepeats{};
+    if (fastest > 0.0) {
+        repeats->count = 1;
+        repeats->fastest = fastest;
+    }
 }

@@ -141,4 +141,58 @@ TEST(ProbeRepeats, TheFastestOnceTwoAgreeOrTheCapIsSpent) {
     EXPECT_FALSE(RepeatsDone(&none, 0.0)) << "a point is measured at least once";
 }
 
+TEST(ProbeRepeats, AgainTheFastestSoFarIsOneRepeatWithACapOfItsOwn) {
+    ProbeRepeats repeats{};
+    for (double ns : {300.0, 303.0}) AddRepeat(&repeats, ns);  // slowed twice alike: they agreed
+    ASSERT_TRUE(RepeatsDone(&repeats, 1000.0));
+    RepeatAgain(&repeats);
+    EXPECT_FALSE(RepeatsDone(&repeats, 1000.0));
+    AddRepeat(&repeats, 100.0);  // quiet now: one faster repeat is not yet a figure
+    EXPECT_FALSE(RepeatsDone(&repeats, 1000.0));
+    AddRepeat(&repeats, 101.0);
+    EXPECT_TRUE(RepeatsDone(&repeats, 1000.0));
+    EXPECT_EQ(repeats.fastest, 100.0);
+
+    RepeatAgain(&repeats);
+    AddRepeat(&repeats, 101.5);  // as fast as before: it agrees with the kept one
+    EXPECT_TRUE(RepeatsDone(&repeats, 1000.0));
+    EXPECT_EQ(repeats.fastest, 100.0);
+
+    RepeatAgain(&repeats);
+    AddRepeat(&repeats, 400.0);  // the cap starts over and ends a disturbed again
+    AddRepeat(&repeats, 700.0);
+    EXPECT_TRUE(RepeatsDone(&repeats, 1000.0));
+    EXPECT_EQ(repeats.fastest, 100.0) << "a slower repeat never replaces the fastest";
+
+    ProbeRepeats never{};
+    RepeatAgain(&never);
+    EXPECT_EQ(never.count, 0) << "a point never measured has no fastest to keep";
+}
+
+TEST(ProbeDoubtful, PointsSlowerThanALargerSetOfTheNextOctave) {
+    const struct {
+        std::vector<double> latency;
+        int32_t considered, perOctave;
+        std::vector<int32_t> doubtful;
+    } cases[] = {
+        {{1, 1, 1, 4, 4, 4, 15, 15}, 8, 2, {}},           // steps up are levels
+        {{1, 1.05, 1, 1, 4, 3.9, 4}, 7, 2, {}},           // a few percent inside a level
+        {{1, 1.2, 1, 1, 4, 4, 4}, 7, 2, {1}},             // a burst above both sides
+        {{4, 9, 13, 6.8, 14, 7.7, 10}, 7, 4, {1, 2, 4}},  // a disturbance over several sizes
+        {{4, 4.6, 4.5, 4.5, 4.0}, 5, 2, {2, 3}},          // 4.6 lies beyond the octave before 4.0
+        {{1, 0, 1, 2, 0.0, 1.5}, 6, 2, {3}},              // unmeasured points are neither
+        {{8, 1}, 2, 8, {0}},                              // the first too; the last has nothing after it
+        {{4, 9, 13, 6.8, 14, 7.7, 10}, 2, 4, {1}},        // only the first `considered` are judged
+        {{4, 9, 13, 6.8, 14, 7.7, 10}, 0, 4, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> doubtful(c.latency.size());
+        const int32_t count = DoubtfulPoints(c.latency.data(), static_cast<int32_t>(c.latency.size()), c.considered,
+                                             c.perOctave, doubtful.data());
+        doubtful.resize(static_cast<size_t>(count));
+        EXPECT_EQ(doubtful, c.doubtful) << c.latency.size() << " points from " << c.latency[0] << ", " << c.considered
+                                        << " considered";
+    }
+}
+
 }  // namespace
