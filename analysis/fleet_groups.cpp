@@ -41,13 +41,9 @@ namespace {
 
 bool JoinsGroup(const FleetGroup& group, const FleetEntry& entry) {
     const FleetProcessor& p = entry.processor;
-    if (p.parsed != group.processor.parsed || strcmp(entry.edition, group.edition) != 0) return false;
-    if (!p.parsed) return CompareLines(p, group.processor) == 0;
-    if (strcmp(p.vendor, group.processor.vendor) != 0 || p.featuresCode != group.processor.featuresCode ||
-        p.modelCode != group.processor.modelCode)
-        return false;
+    if (CompareFleetProcessors(&p, entry.edition, &group.processor, group.edition) != 0) return false;
     // The clocks are whole numbers: a clock exactly 2% above the lowest must not be lost in binary.
-    return p.mhz <= group.processor.mhz * (1.0 + fleetMhzTolerance) + 1e-9;
+    return !p.parsed || p.mhz <= group.processor.mhz * (1.0 + fleetMhzTolerance) + 1e-9;
 }
 
 }  // namespace

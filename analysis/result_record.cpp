@@ -3,7 +3,6 @@
 // These are the only readers, for a report, of the shared records after a
 // run and of a log entry: what a report shows is in the record.
 #include <cstdio>
-#include <cstring>
 
 #include "analysis/analysis.h"
 #include "platform/platform.h"
@@ -107,11 +106,6 @@ void NoteThisProcessor(ResultRecord* record, const char* thisCpuText) {
     FleetProcessor entry, here;
     ReadProcessorLine(record->cpuText, &entry);
     ReadProcessorLine(thisCpuText, &here);
-    // The clock is measured: one processor's differs from run to run.
-    const bool same = entry.parsed && here.parsed
-                          ? strcmp(entry.vendor, here.vendor) == 0 && entry.featuresCode == here.featuresCode &&
-                                entry.modelCode == here.modelCode
-                          : entry.lineLength == here.lineLength &&
-                                memcmp(entry.line, here.line, static_cast<size_t>(entry.lineLength)) == 0;
-    record->otherProcessor = !same;
+    // The fleet's processor key, whose clock is left out: measured, it differs from run to run.
+    record->otherProcessor = CompareFleetProcessors(&entry, "", &here, "") != 0;
 }

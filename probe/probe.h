@@ -11,10 +11,10 @@
 // probePointCapMs; the probe measures no further size once it has spent
 // probeBudgetMs. A latency slower than a larger set's just after it is
 // measured again, within this processor's own caches and the budget. The
-// buffer takes transparent huge pages where the system
-// offers them, so that the reach of the translation buffers does not pass
-// for a cache's edge; the curve says which page size it got. Everything is
-// timed through the platform's clock; nothing is written anywhere.
+// buffer takes transparent huge pages where the system offers them, so
+// that the reach of the translation buffers does not pass for a cache's
+// edge; the curve says which page size it got. Everything is timed through
+// the platform's clock; nothing is written anywhere.
 //
 // Contents, by the file that defines them:
 //   sizes.cpp    probeLeastBytes, probeSizesPerOctave, probeMostBytesFloor, ProbeMostBytes,
